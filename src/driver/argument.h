@@ -1,0 +1,21 @@
+// The command-line argument and the names of the area's two files taken from it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+/// The words after the program name joined with single blanks, less the blanks (byte 32) at
+/// its start; nothing else is changed.
+std::string command_argument(std::span<const char* const> words);
+
+/// True when the argument's last four bytes are ".DAT" in any letter case.
+bool names_header_file(std::string_view argument);
+
+/// The text file beside the header file: its name cut at the first "." of its last path
+/// component, then ".bin" ("../AREA1.DAT" gives "../AREA1.bin", ".DAT" gives ".bin").
+std::string text_file_name(std::string_view header_name);
+
+}  // namespace quorvane

@@ -1,0 +1,17 @@
+// Operating-system errors turned into failure codes, in one place.
+#pragma once
+
+#include <string>
+
+#include "platform/failure.h"
+
+namespace quorvane {
+
+/// The failure code for an operating-system error number, by its cause.
+int failure_code_for_errno(int error);
+
+/// Throws the Failure for `error` at `site`. For a missing file, `path` tells a missing
+/// directory of the path (76) from a missing file in an existing directory (53).
+[[noreturn]] void fail_os(int error, Site site, const std::string& path = {});
+
+}  // namespace quorvane

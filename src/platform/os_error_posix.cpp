@@ -1,0 +1,50 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/os_error.h"
+
+namespace quorvane {
+namespace {
+
+// True when the directory part of `path` names no existing directory.
+bool directory_missing(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return false;
+  std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st;
+  return ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int failure_code_for_errno(int error) {
+  switch (error) {
+    case ENOENT: return code::kFileNotFound;
+    case ENOTDIR: return code::kPathNotFound;
+    case EMFILE:
+    case ENFILE: return code::kTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return code::kAccessDenied;
+    case ENOMEM: return code::kOutOfMemory;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return code::kDiskFull;
+    case EROFS: return code::kWriteProtect;
+    case EIO: return code::kMediaError;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM: return code::kNotReady;
+    default: return code::kOtherError;
+  }
+}
+
+void fail_os(int error, Site site, const std::string& path) {
+  if (error == ENOENT && !path.empty() && directory_missing(path)) {
+    fail(code::kPathNotFound, site);
+  }
+  fail(failure_code_for_errno(error), site);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,29 @@
+#include "report/banner.h"
+
+#include <string>
+
+#include "text/line_writers.h"
+#include "text/repeat.h"
+
+namespace quorvane {
+
+void fnbanner(Platform& platform, std::string_view title, std::string_view date, File* file) {
+  const std::string rule = repeated(title.size(), "=");
+  platform.console().clear();
+  ConsoleLines console(platform);
+  console.line(title);
+  console.line(rule);
+  console.line("");
+  console.text(kCredit).text(date).end();
+  console.line(kContact1);
+  console.line(kContact2);
+  console.line("");
+  if (file == nullptr) return;
+  const std::string credit_line = std::string(kCredit) + std::string(date);
+  for (std::string_view line : {title, std::string_view(rule), std::string_view(), std::string_view(credit_line),
+                                kContact1, kContact2, std::string_view()}) {
+    write_file_line(*file, line, Site::kWriteBanner);
+  }
+}
+
+}  // namespace quorvane

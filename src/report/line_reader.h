@@ -1,0 +1,33 @@
+// Reading the sorted work file back line by line. A line ends at a CR, unless that CR
+// directly follows an LF of the same line; the LFs right after the ending CR are skipped.
+// Every other byte, byte 26 included, is data; only the end of the file ends it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace quorvane {
+
+class LineReader {
+ public:
+  explicit LineReader(File& file, std::size_t buffer_size = 1 << 16)
+      : file_(file), buffer_(buffer_size) {}
+
+  /// True when no byte is left to read.
+  bool at_end();
+
+  /// The next line, without its CR and the LFs skipped after it. A last line without a CR is
+  /// returned whole.
+  std::string next();
+
+ private:
+  bool more();  // refills the buffer; false at the end of the file
+  File& file_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};
+
+}  // namespace quorvane

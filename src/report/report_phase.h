@@ -1,0 +1,20 @@
+// The report phase: the report lines written in table order to "quorvane.tmp", sorted by the
+// external sort into "quorvane.tmo", and the sorted lines shown and copied to the report file.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+#include "scan/tally.h"
+
+namespace quorvane {
+
+inline constexpr const char* kUnsortedName = "quorvane.tmp";
+inline constexpr const char* kSortedName = "quorvane.tmo";
+inline constexpr const char* kSortCommand = "sort < quorvane.tmp > quorvane.tmo";
+
+/// Writes, sorts, shows and copies the report lines of `tally` after what `report` holds.
+/// Returns the sorted work file, still open; the caller closes and deletes it.
+std::unique_ptr<File> report_phase(Platform& platform, const Tally& tally, File& report);
+
+}  // namespace quorvane

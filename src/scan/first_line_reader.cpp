@@ -1,0 +1,31 @@
+#include "scan/first_line_reader.h"
+
+#include <cstring>
+
+namespace quorvane {
+
+bool FirstLineReader::fill(std::uint64_t offset) {
+  window_offset_ = offset;
+  window_length_ = file_.read_at(offset, window_.data(), window_.size(), Site::kReadText);
+  return window_length_ > 0;
+}
+
+std::string_view FirstLineReader::first_line(std::uint64_t offset, std::size_t length) {
+  line_.clear();
+  while (length > 0) {
+    bool inside = offset >= window_offset_ && offset < window_offset_ + window_length_;
+    if (!inside && !fill(offset)) break;
+    const char* start = window_.data() + (offset - window_offset_);
+    std::size_t available = std::min(length, window_length_ - (offset - window_offset_));
+    const void* cr = std::memchr(start, '\r', available);
+    std::size_t take = cr ? static_cast<const char*>(cr) - start : available;
+    if (line_.empty() && (cr || take == length)) return {start, take};  // the usual case
+    line_.append(start, take);
+    if (cr) break;
+    offset += take;
+    length -= take;
+  }
+  return line_;
+}
+
+}  // namespace quorvane

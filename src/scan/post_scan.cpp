@@ -1,0 +1,49 @@
+#include "scan/post_scan.h"
+
+#include "platform/failure.h"
+#include "scan/first_line_reader.h"
+#include "scan/origin.h"
+#include "scan/record_reader.h"
+#include "text/fields.h"
+
+namespace quorvane {
+namespace {
+
+// The key of a gateway post: its text's first line, read from where the record points.
+std::string_view gateway_post_key(std::string_view record, FirstLineReader& texts,
+                                  TextStore& store) {
+  std::int32_t position = fnlong(record, 174);
+  if (position == INT32_MIN) fail(code::kOverflow, Site::kPositionRange);
+  std::int32_t length = fnlong(record, 178);
+  if (length < INT16_MIN || length > INT16_MAX) fail(code::kOverflow, Site::kLengthRange);
+  std::size_t asked = asked_length(static_cast<std::int16_t>(length));
+  store.hold_text(asked, Site::kHoldText);
+  // A text that starts before the file does is empty; one past its end reads nothing.
+  if (position < 1 || asked == 0) return gateway_key({});
+  return gateway_key(texts.first_line(static_cast<std::uint64_t>(position) - 1, asked));
+}
+
+}  // namespace
+
+int record_count(std::uint64_t length) {
+  std::uint64_t count = (length + kRecordSize / 2) / kRecordSize;
+  if (count > INT16_MAX) fail(code::kOverflow, Site::kRecordCount);
+  return static_cast<int>(count);
+}
+
+void scan_posts(File& header, File& text, TextStore& store, Tally& tally) {
+  int count = record_count(header.size(Site::kHeaderLength));
+  RecordReader records(header);
+  FirstLineReader texts(text);
+  for (int r = 1; r <= count; ++r) {
+    store.hold_record(kRecordSize, Site::kHoldRecord);
+    std::string_view record = records.next(kRecordSize);
+    if (is_gateway_post(record)) {
+      tally.count(gateway_post_key(record, texts, store));
+    } else {
+      tally.count(network_key(record));
+    }
+  }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,43 @@
+// The text store: the room that the texts a run holds share, 65,536 bytes in all. It counts
+// each system's key in the table (its length plus 8 bytes, nothing when empty), the current
+// header record (the 181 bytes asked for, plus 8) and the current message text (the length
+// asked for, plus 8, nothing when 0). A text that finds no room is failure 14. Only the
+// accounting lives here: the bytes themselves are held by their owners.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/failure.h"
+
+namespace quorvane {
+
+class TextStore {
+ public:
+  static constexpr std::size_t kCapacity = 65536;
+
+  /// Room for a new key of `length` bytes, kept for the rest of the run.
+  void add_key(std::size_t length, Site site) { keys_ = fit(keys_, keys_ + cost(length), site); }
+
+  /// Room for the current header record, `asked` bytes, in place of the one before.
+  void hold_record(std::size_t asked, Site site) { record_ = fit(record_, cost(asked), site); }
+
+  /// Room for the current message text, `asked` bytes, in place of the one before.
+  void hold_text(std::size_t asked, Site site) { text_ = fit(text_, cost(asked), site); }
+
+  std::size_t used() const { return keys_ + record_ + text_; }
+
+ private:
+  static constexpr std::size_t cost(std::size_t length) { return length == 0 ? 0 : length + 8; }
+
+  // `now` of the used room becomes `wanted`, when the store has room for that.
+  std::size_t fit(std::size_t now, std::size_t wanted, Site site) const {
+    if (used() - now + wanted > kCapacity) fail(code::kStoreFull, site);
+    return wanted;
+  }
+
+  std::size_t keys_ = 0;
+  std::size_t record_ = 0;
+  std::size_t text_ = 0;
+};
+
+}  // namespace quorvane
