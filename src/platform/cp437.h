@@ -1,0 +1,19 @@
+// Code page 437, the character set of the bulletin-board screen: the glyph that each of its
+// 256 bytes shows, as UTF-8, so that a modern terminal displays a message as the board did.
+#pragma once
+
+#include <string_view>
+
+namespace quorvane {
+
+/// The UTF-8 text of the glyph that byte `byte` shows on a code page 437 screen. Bytes 32-126
+/// are themselves, byte 0 a blank, 1-31 and 127 the picture glyphs (a smiling face for 1, a
+/// left arrow for 27, a house for 127), 128-255 the accented letters, box and block pieces
+/// and symbols. Empty when this system cannot name the glyph.
+std::string_view cp437_utf8(unsigned char byte);
+
+/// The platform's half of the table: the glyph of a byte from 128 to 255, empty when the
+/// platform has no conversion for it. Built once, on first use.
+std::string_view cp437_upper_utf8(unsigned char byte);
+
+}  // namespace quorvane

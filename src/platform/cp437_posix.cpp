@@ -1,0 +1,54 @@
+#include <iconv.h>
+
+#include <array>
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace quorvane {
+namespace {
+
+using UpperTable = std::array<std::string, 128>;
+
+/// Converts one byte with `cd`; empty when the converter refuses it.
+std::string convert_byte(iconv_t cd, unsigned char byte) {
+  char in[1] = {static_cast<char>(byte)};
+  char out[8];
+  char* in_ptr = in;
+  char* out_ptr = out;
+  std::size_t in_left = 1;
+  std::size_t out_left = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1)) return {};
+  return std::string(out, out_ptr);
+}
+
+/// The converter from code page 437 to UTF-8, under either of its usual names.
+iconv_t open_converter() {
+  for (const char* name : {"CP437", "IBM437"}) {
+    iconv_t cd = iconv_open("UTF-8", name);
+    if (cd != reinterpret_cast<iconv_t>(-1)) return cd;
+  }
+  return reinterpret_cast<iconv_t>(-1);
+}
+
+UpperTable build_upper_table() {
+  UpperTable table;
+  iconv_t cd = open_converter();
+  if (cd == reinterpret_cast<iconv_t>(-1)) return table;  // no converter: every entry empty
+  for (int byte = 128; byte < 256; ++byte) {
+    table[byte - 128] = convert_byte(cd, static_cast<unsigned char>(byte));
+  }
+  iconv_close(cd);
+  return table;
+}
+
+}  // namespace
+
+std::string_view cp437_upper_utf8(unsigned char byte) {
+  static const UpperTable table = build_upper_table();
+  if (byte < 128) return {};
+  return table[byte - 128];
+}
+
+}  // namespace quorvane

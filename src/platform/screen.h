@@ -1,0 +1,58 @@
+// The text screen as a terminal shows it: the bytes to send for what the program shows, with
+// the cursor's column tracked so that items wrap at the right edge. Control bytes that act
+// on the screen become terminal commands; every other byte becomes its glyph, so no byte of
+// a message reaches the terminal as an escape sequence of its own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+/// How the glyphs of bytes outside 32-126 are sent.
+enum class GlyphMode {
+  kUtf8,   ///< as the UTF-8 text of their code page 437 glyph
+  kAscii,  ///< as "?" (byte 0 as a blank)
+};
+
+/// The terminal model. Every call appends the bytes to send to `out`.
+class Screen {
+ public:
+  /// A screen `width` cells wide (at least 1).
+  Screen(int width, GlyphMode mode);
+
+  /// Empties the screen; the cursor goes to the top-left corner.
+  void clear(std::string& out);
+  /// Shows `text` at the cursor. When the text is longer than what is left of the line and
+  /// the cursor is not at the line's start, it first moves to the next line. Text that fills
+  /// the last column goes on at the start of the next line.
+  void item(std::string_view text, std::string& out);
+  /// Moves to the start of the next line.
+  void line_end(std::string& out);
+
+  /// Takes a new width, for a terminal that was resized; best changed at a line's start.
+  void set_width(int width);
+  /// The cursor's column, 0 for the first.
+  int column() const { return column_; }
+
+ private:
+  void show_byte(unsigned char byte, std::string& out);
+  void show_glyph(unsigned char byte, std::string& out);
+  void advance();
+  void tab(std::string& out);
+  void move_right(std::string& out);
+  void move_left(std::string& out);
+  void move_vertically(std::string_view command, std::string& out);
+  void home(std::string& out);
+  void settle_wrap(std::string& out);
+
+  int width_;
+  GlyphMode mode_;
+  int column_ = 0;
+  // The line was filled to its last column and the terminal has not wrapped yet: it holds
+  // the cursor on the last column until the next character, which then goes to the next
+  // line. The model already counts column 0 of that line.
+  bool wrap_pending_ = false;
+};
+
+}  // namespace quorvane
