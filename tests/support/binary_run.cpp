@@ -1,0 +1,130 @@
+#include "support/binary_run.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "report/banner.h"
+
+extern char** environ;
+
+namespace quorvane::testing {
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "quorvane-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  ::chmod(path_.c_str(), 0777);  // tests that run as an unprivileged user work in it too
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(path_, ignored);
+}
+
+std::vector<std::string> TempDir::entries() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+namespace {
+
+std::vector<std::string> child_environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry(*e);
+    std::string name = entry.substr(0, entry.find('='));
+    bool replaced = std::any_of(extra.begin(), extra.end(), [&](const std::string& x) {
+      return x.compare(0, name.size() + 1, name + "=") == 0;
+    });
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (auto& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+}  // namespace
+
+RunResult run_in(const std::string& dir, const RunOptions& options) {
+  std::string program = options.program.empty() ? QUORVANE_BINARY : options.program;
+  std::vector<std::string> argv_strings = {program};
+  argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
+  std::vector<std::string> env_strings = child_environment(options.extra_env);
+  std::vector<char*> argv = pointers(argv_strings), envp = pointers(env_strings);
+  int out[2];
+  if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    ::close(out[1]);
+    int null_in = ::open("/dev/null", O_RDONLY);
+    ::dup2(null_in, 0);
+    if (::chdir(dir.c_str()) != 0) _exit(126);
+    if (options.in_child) options.in_child();
+    ::execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  ::close(out[1]);
+  RunResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    result.output.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(out[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+void drop_root() {
+  if (::geteuid() != 0) return;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(125);
+}
+
+namespace {
+
+std::string banner_lines(const char* line_end) {
+  std::string rule(kTitle.size(), '=');
+  std::string out;
+  for (std::string_view line : {kTitle, std::string_view(rule), std::string_view(), kCredit}) {
+    out.append(line);
+    if (line != kCredit) out += line_end;
+  }
+  out.append(kDateText).append(line_end);
+  out.append(kContact1).append(line_end).append(kContact2).append(line_end).append(line_end);
+  return out;
+}
+
+}  // namespace
+
+std::string banner_console() { return banner_lines("\n"); }
+std::string banner_file() { return banner_lines("\r\n"); }
+
+}  // namespace quorvane::testing

@@ -1,0 +1,54 @@
+// Running the real quorvane binary for end-to-end tests: in a temporary directory of its
+// own, with chosen arguments, environment and limits, its standard output captured.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quorvane::testing {
+
+/// A new empty directory under the system's temporary directory, removed with its content.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  /// The path of `name` inside the directory.
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  /// The names of the entries in the directory, sorted.
+  std::vector<std::string> entries() const;
+
+ private:
+  std::string path_;
+};
+
+struct RunOptions {
+  std::vector<std::string> args{};        // the words after the program name
+  std::vector<std::string> extra_env{};   // NAME=VALUE entries added to (or replacing) the environment
+  std::function<void()> in_child{};       // runs in the child just before exec (limits, user)
+  std::string program{};                  // empty: the quorvane binary under test
+};
+
+struct RunResult {
+  int status = -1;      // exit status, or -1 when ended by a signal
+  int signal = 0;       // the signal that ended it, or 0
+  std::string output;   // all it wrote to standard output
+};
+
+/// Runs the binary in `dir` with no standard input and waits for it.
+RunResult run_in(const std::string& dir, const RunOptions& options);
+
+/// For RunOptions::in_child: when running as root, which ignores file modes, become the
+/// unprivileged user nobody so that permission tests mean something. Exits the child with
+/// status 125 when that is impossible.
+void drop_root();
+
+/// The console output that a complete banner gives, line by line with "\n".
+std::string banner_console();
+/// The banner as it stands in the report file, each line ending CR LF.
+std::string banner_file();
+
+}  // namespace quorvane::testing
