@@ -13,7 +13,7 @@ std::span<const CodeInfo> all_codes() {
       {code::kTableFull, "more than 5,000 distinct systems"},
       {code::kStoreFull, "the 65,536-byte text store is full (keys, record and message text)"},
       {code::kOtherError, "any other error reported by the operating system"},
-      {code::kFileNotFound, "file not found (the sorted work file, the command interpreter)"},
+      {code::kFileNotFound, "file not found: the header or text file, the sorted work file, the command interpreter"},
       {code::kDeviceFault, "device failure (general failure, unknown unit)"},
       {code::kDiskFull, "disk full, a file size limit, or a write that stored fewer bytes"},
       {code::kTooManyFiles, "no free file handle"},

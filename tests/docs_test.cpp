@@ -1,0 +1,34 @@
+// The README's tables of failure codes and failure locations say what the program does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/failure.h"
+#include "platform/sites.h"
+#include "support/area_builder.h"
+
+namespace quorvane::testing {
+namespace {
+
+TEST(Docs, ReadmeListsEveryFailureCodeAndLocation) {
+  const std::string readme = read_file(std::string(QUORVANE_SOURCE_DIR) + "/README.md");
+  ASSERT_FALSE(readme.empty());
+  for (const CodeInfo& c : all_codes()) {
+    std::string row = "| " + std::to_string(c.code) + " | " + std::string(c.cause) + " |\n";
+    EXPECT_NE(readme.find(row), std::string::npos) << row;
+  }
+  for (const SiteInfo& s : all_sites()) {
+    std::string row = "| " + std::to_string(static_cast<unsigned>(s.site)) + " | " +
+                      std::string(s.what) + " |\n";
+    EXPECT_NE(readme.find(row), std::string::npos) << row;
+  }
+}
+
+TEST(Docs, TheSampleAreaIsWhatTheFixtureBuilderMakes) {
+  const std::string dir = std::string(QUORVANE_SOURCE_DIR) + "/examples/";
+  EXPECT_EQ(read_file(dir + "AREA1.DAT"), sample_area().header());
+  EXPECT_EQ(read_file(dir + "AREA1.bin"), sample_area().text());
+}
+
+}  // namespace
+}  // namespace quorvane::testing
