@@ -1,0 +1,147 @@
+#include "scan/post_scan.h"
+
+#include <gtest/gtest.h>
+
+#include "scan/first_line_reader.h"
+#include "support/area_builder.h"
+#include "support/memory_file.h"
+
+namespace quorvane {
+namespace {
+
+using testing::AreaBuilder;
+using testing::MemoryFile;
+
+TEST(RecordCount, AFinalPieceOf91BytesOrMoreCountsAsARecord) {
+  const std::pair<std::uint64_t, int> cases[] = {
+      {0, 0}, {90, 0}, {91, 1}, {181, 1}, {362, 2}, {452, 2}, {453, 3}, {5930917, 32767}};
+  for (auto [length, count] : cases) {
+    SCOPED_TRACE(length);
+    EXPECT_EQ(record_count(length), count);
+  }
+  try {
+    record_count(5930918);
+    FAIL();
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.code, code::kOverflow);
+    EXPECT_EQ(f.site, Site::kRecordCount);
+  }
+}
+
+std::vector<SystemEntry> scan(const AreaBuilder& area) {
+  MemoryFile header(area.header()), text(area.text());
+  TextStore store;
+  Tally tally(store);
+  scan_posts(header, text, store, tally);
+  return tally.entries();
+}
+
+TEST(PostScan, GatewayKeysComeFromTheFirstLineOfTheText) {
+  AreaBuilder area;
+  area.gateway_post("From abc @1:234/567 Fido\rHello")
+      .gateway_post("abc @ 1:234/567 FIDONET\r")
+      .gateway_post("abc@2:345/6.7\r", "Fido Gateway")
+      .gateway_post("1:234/567 fido", "FIDO GATEWAYS")
+      .gateway_post("abc\rx@1:1/1 Fido")
+      .gateway_post("")
+      .gateway_post("x@9:9/9 Fido", "FIDO  GATEWAY")  // not a gateway post: code 0
+      .gateway_post("x@9:9/9 Fido", std::string("FIDO GATEWA\0", 12));
+  std::vector<SystemEntry> got = scan(area);
+  const std::pair<std::string, int> expected[] = {
+      {"1:234/567", 2}, {" 1:234/567", 1}, {"2:345/6.7", 1}, {"abc", 1}, {"", 1}, {" 0", 2}};
+  ASSERT_EQ(got.size(), std::size(expected));
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].key, expected[i].first);
+    EXPECT_EQ(got[i].posts, expected[i].second);
+  }
+}
+
+TEST(PostScan, TextPositionAndLengthOutsideTheFileGiveTheEmptyKey) {
+  AreaBuilder area;
+  area.text_bytes("1:2/3 Fido and the rest");
+  area.gateway_post_at(1, 5)         // the first five bytes
+      .gateway_post_at(1, 100)       // cut at the end of the file
+      .gateway_post_at(0, 10)        // before the start
+      .gateway_post_at(-5, 10)
+      .gateway_post_at(24, 10)       // at the end
+      .gateway_post_at(1000, 10)     // past it
+      .gateway_post_at(1, 0)         // no length
+      .gateway_post_at(1, -32768)    // asks for 0 bytes
+      .gateway_post_at(1, -1);       // asks for 32,767 bytes
+  std::vector<SystemEntry> got = scan(area);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].key, "1:2/3");
+  EXPECT_EQ(got[0].posts, 3);
+  EXPECT_EQ(got[1].key, "");
+  EXPECT_EQ(got[1].posts, 6);
+}
+
+TEST(PostScan, NetworkPostsAreKeyedByTheirCodeAndAShortFinalPieceCounts) {
+  AreaBuilder area;
+  area.network_post(0).network_post(123).network_post(10000).network_post(-1).network_post(-32768);
+  area.raw_record(testing::header_record("Sysop", 9).substr(0, 91));
+  std::vector<SystemEntry> got = scan(area);
+  std::vector<std::string> keys;
+  for (const auto& e : got) keys.push_back(e.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{" 0", " 123", " 10000", "-1", "-32768", " 9"}));
+}
+
+int scan_failure(const AreaBuilder& area, Site* site = nullptr) {
+  try {
+    scan(area);
+  } catch (const Failure& f) {
+    if (site) *site = f.site;
+    return f.code;
+  }
+  return 0;
+}
+
+TEST(PostScan, GatewayFieldsThatDoNotFitFail) {
+  struct Case {
+    AreaBuilder area;
+    int code;
+    Site site;
+  };
+  const std::string gateway = testing::header_record("FIDO GATEWAY", 0, 1, 10);
+  Case cases[] = {
+      {AreaBuilder().gateway_post_at(1, 32768), code::kOverflow, Site::kLengthRange},
+      {AreaBuilder().gateway_post_at(1, -32769), code::kOverflow, Site::kLengthRange},
+      {AreaBuilder().gateway_post_at(INT32_MIN, 10), code::kOverflow, Site::kPositionRange},
+      {AreaBuilder().raw_record(gateway.substr(0, 176)), code::kIllegalCall, Site::kDecodeLong},
+      {AreaBuilder().raw_record(gateway.substr(0, 180)), code::kIllegalCall, Site::kDecodeLong},
+  };
+  for (Case& c : cases) {
+    Site site{};
+    EXPECT_EQ(scan_failure(c.area, &site), c.code);
+    EXPECT_EQ(site, c.site);
+  }
+  // The position is checked before the length is decoded.
+  std::string short_record = testing::header_record("FIDO GATEWAY", 0, INT32_MIN, 0).substr(0, 178);
+  Site site{};
+  EXPECT_EQ(scan_failure(AreaBuilder().raw_record(short_record), &site), code::kOverflow);
+  EXPECT_EQ(site, Site::kPositionRange);
+}
+
+TEST(FirstLineReader, ReadsOnlyTheFirstLineAndServesNeighboursFromItsWindow) {
+  std::string bytes;
+  for (int i = 0; i < 40; ++i) bytes += "line " + std::to_string(i) + "\rbody text\r";
+  MemoryFile file(bytes);
+  FirstLineReader reader(file, 64);
+  EXPECT_EQ(reader.first_line(0, bytes.size()), "line 0");
+  int reads = file.reads;
+  std::size_t second = bytes.find("line 1");
+  EXPECT_EQ(reader.first_line(second, 100), "line 1");
+  EXPECT_EQ(file.reads, reads);  // inside the same window
+  EXPECT_EQ(reader.first_line(second, 3), "lin");
+  // A first line longer than the window is gathered across windows.
+  std::string long_line(200, 'x');
+  MemoryFile other(long_line + "\rrest");
+  FirstLineReader across(other, 64);
+  EXPECT_EQ(across.first_line(0, 1000), long_line);
+  EXPECT_EQ(across.first_line(190, 1000), std::string(10, 'x'));
+  EXPECT_EQ(across.first_line(201, 1000), "rest");
+  EXPECT_EQ(across.first_line(205, 1000), "");
+}
+
+}  // namespace
+}  // namespace quorvane
