@@ -18,8 +18,8 @@ TEST(Docs, ReadmeListsEveryFailureCodeAndLocation) {
     EXPECT_NE(readme.find(row), std::string::npos) << row;
   }
   for (const SiteInfo& s : all_sites()) {
-    std::string row = "| " + std::to_string(static_cast<unsigned>(s.site)) + " | " +
-                      std::string(s.what) + " |\n";
+    std::string row =
+        "| " + std::to_string(static_cast<unsigned>(s.site)) + " | " + std::string(s.what) + " |\n";
     EXPECT_NE(readme.find(row), std::string::npos) << row;
   }
 }

@@ -1,9 +1,8 @@
 // End-to-end tests of the run from the command line to the banner: the usage message, the
 // report file, the area's files and the exit status.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "support/area_builder.h"
 #include "support/binary_run.h"
@@ -75,7 +74,8 @@ TEST_F(RunTest, TextFileIsCutAtTheFirstDotOfTheLastPathComponent) {
   AreaBuilder().gateway_post("x @1:2/3 Fido\r").write(dir_.file("msg.old"), "AREA1");
   RunResult r = run_in(dir_.file("msg.old/work"), {.args = {"../AREA1.DAT"}});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(read_file(dir_.file("msg.old/work/quorvane.txt")).find("Node 1:2/3"), std::string::npos);
+  EXPECT_NE(read_file(dir_.file("msg.old/work/quorvane.txt")).find("Node 1:2/3"),
+            std::string::npos);
   // ".DAT" alone is a header file named ".DAT" beside a text file ".bin"
   AreaBuilder().network_post(-3).write(dir_.path(), "");
   r = run({".DAT"});

@@ -13,14 +13,16 @@ std::span<const CodeInfo> all_codes() {
       {code::kTableFull, "more than 5,000 distinct systems"},
       {code::kStoreFull, "the 65,536-byte text store is full (keys, record and message text)"},
       {code::kOtherError, "any other error reported by the operating system"},
-      {code::kFileNotFound, "file not found: the header or text file, the sorted work file, the command interpreter"},
+      {code::kFileNotFound,
+       "file not found: the header or text file, the sorted work file, the command interpreter"},
       {code::kDeviceFault, "device failure (general failure, unknown unit)"},
       {code::kDiskFull, "disk full, a file size limit, or a write that stored fewer bytes"},
       {code::kTooManyFiles, "no free file handle"},
       {code::kWriteProtect, "write-protected disk or read-only file system"},
       {code::kNotReady, "device not ready or no medium"},
       {code::kMediaError, "media error: read or write fault"},
-      {code::kAccessDenied, "access denied: a read-only file or directory, a directory given as a file"},
+      {code::kAccessDenied,
+       "access denied: a read-only file or directory, a directory given as a file"},
       {code::kPathNotFound, "a directory in the file's path does not exist"},
   };
   return kCodes;

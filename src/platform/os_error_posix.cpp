@@ -20,23 +20,33 @@ bool directory_missing(const std::string& path) {
 
 int failure_code_for_errno(int error) {
   switch (error) {
-    case ENOENT: return code::kFileNotFound;
-    case ENOTDIR: return code::kPathNotFound;
+    case ENOENT:
+      return code::kFileNotFound;
+    case ENOTDIR:
+      return code::kPathNotFound;
     case EMFILE:
-    case ENFILE: return code::kTooManyFiles;
+    case ENFILE:
+      return code::kTooManyFiles;
     case EACCES:
     case EPERM:
-    case EISDIR: return code::kAccessDenied;
-    case ENOMEM: return code::kOutOfMemory;
+    case EISDIR:
+      return code::kAccessDenied;
+    case ENOMEM:
+      return code::kOutOfMemory;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return code::kDiskFull;
-    case EROFS: return code::kWriteProtect;
-    case EIO: return code::kMediaError;
+    case EFBIG:
+      return code::kDiskFull;
+    case EROFS:
+      return code::kWriteProtect;
+    case EIO:
+      return code::kMediaError;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM: return code::kNotReady;
-    default: return code::kOtherError;
+    case ENOMEDIUM:
+      return code::kNotReady;
+    default:
+      return code::kOtherError;
   }
 }
 

@@ -9,10 +9,9 @@ namespace {
 
 TEST(OsError, ErrorsMapToFailureCodesByCause) {
   const std::pair<int, int> cases[] = {
-      {ENOENT, 53}, {ENOTDIR, 76}, {EMFILE, 67},    {ENFILE, 67}, {EACCES, 75},
-      {EPERM, 75},  {EISDIR, 75},  {ENOMEM, 7},     {ENOSPC, 61}, {EDQUOT, 61},
-      {EFBIG, 61},  {EROFS, 70},   {EIO, 72},       {ENXIO, 71},  {ENODEV, 71},
-      {ENOMEDIUM, 71}, {EBADF, 51}, {EINVAL, 51},
+      {ENOENT, 53}, {ENOTDIR, 76}, {EMFILE, 67}, {ENFILE, 67},    {EACCES, 75}, {EPERM, 75},
+      {EISDIR, 75}, {ENOMEM, 7},   {ENOSPC, 61}, {EDQUOT, 61},    {EFBIG, 61},  {EROFS, 70},
+      {EIO, 72},    {ENXIO, 71},   {ENODEV, 71}, {ENOMEDIUM, 71}, {EBADF, 51},  {EINVAL, 51},
   };
   for (auto [error, expected] : cases) EXPECT_EQ(failure_code_for_errno(error), expected) << error;
 }

@@ -22,7 +22,9 @@ namespace {
 
 volatile std::sig_atomic_t g_stop_pressed = 0;
 
-extern "C" void note_stop_key(int) { g_stop_pressed = 1; }
+extern "C" void note_stop_key(int) {
+  g_stop_pressed = 1;
+}
 
 class PosixFile : public File {
  public:
@@ -130,16 +132,21 @@ std::vector<char*> sort_environment() {
 
 int spawn_failure_code(int error) {
   switch (error) {
-    case ENOENT: return code::kFileNotFound;
-    case EACCES: return code::kAccessDenied;
-    case ENOMEM: return code::kOutOfMemory;
-    default: return code::kOtherError;
+    case ENOENT:
+      return code::kFileNotFound;
+    case EACCES:
+      return code::kAccessDenied;
+    case ENOMEM:
+      return code::kOutOfMemory;
+    default:
+      return code::kOtherError;
   }
 }
 
 class PosixPlatform : public Platform {
  public:
-  explicit PosixPlatform(std::string shell) : shell_(std::move(shell)), console_(make_stdout_console()) {
+  explicit PosixPlatform(std::string shell)
+      : shell_(std::move(shell)), console_(make_stdout_console()) {
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a kill
     std::signal(SIGPIPE, SIG_IGN);  // a closed console is written to as if it were there
     struct sigaction action {};

@@ -20,8 +20,9 @@ void fnbanner(Platform& platform, std::string_view title, std::string_view date,
   console.line("");
   if (file == nullptr) return;
   const std::string credit_line = std::string(kCredit) + std::string(date);
-  for (std::string_view line : {title, std::string_view(rule), std::string_view(), std::string_view(credit_line),
-                                kContact1, kContact2, std::string_view()}) {
+  for (std::string_view line :
+       {title, std::string_view(rule), std::string_view(), std::string_view(credit_line), kContact1,
+        kContact2, std::string_view()}) {
     write_file_line(*file, line, Site::kWriteBanner);
   }
 }

@@ -9,7 +9,9 @@ bool LineReader::more() {
   return end_ > 0;
 }
 
-bool LineReader::at_end() { return !more(); }
+bool LineReader::at_end() {
+  return !more();
+}
 
 std::string LineReader::next() {
   std::string line;

@@ -20,12 +20,16 @@ TEST(LineReader, LinesEndAtCrUnlessItFollowsAnLfOfTheSameLine) {
   const std::pair<std::string, Lines> cases[] = {
       {"", {}},
       {"a\r\nb\r\n", {"a", "b"}},
-      {"a\r\n\n\nb", {"a", "b"}},           // every LF after the ending CR is skipped
-      {"a\n\rb\r", {"a\n\rb"}},             // a CR right after an LF is data
-      {"a\nb\r\n", {"a\nb"}},               // an LF elsewhere is data
+      {"a\r\n\n\nb", {"a", "b"}},  // every LF after the ending CR is skipped
+      {"a\n\rb\r", {"a\n\rb"}},    // a CR right after an LF is data
+      {"a\nb\r\n", {"a\nb"}},      // an LF elsewhere is data
       {"\r\n\r\nx", {"", "", "x"}},
       {"last line", {"last line"}},
-      {"a\x1a" "b\r\n\x1a\r\n", {"a\x1a" "b", "\x1a"}},  // byte 26 is data like any other
+      {"a\x1a"
+       "b\r\n\x1a\r\n",
+       {"a\x1a"
+        "b",
+        "\x1a"}},  // byte 26 is data like any other
       {"\n\r", {"\n\r"}},
   };
   for (const auto& [bytes, expected] : cases) {

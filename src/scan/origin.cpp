@@ -15,6 +15,8 @@ std::string_view gateway_key(std::string_view text) {
   return fnfirst_part(fnlast_part(fnfirst_part(text, "\r"), "@"), " Fido");
 }
 
-std::string network_key(std::string_view record) { return number_text(fnint(record, 41)); }
+std::string network_key(std::string_view record) {
+  return number_text(fnint(record, 41));
+}
 
 }  // namespace quorvane

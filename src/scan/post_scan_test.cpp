@@ -13,8 +13,8 @@ using testing::AreaBuilder;
 using testing::MemoryFile;
 
 TEST(RecordCount, AFinalPieceOf91BytesOrMoreCountsAsARecord) {
-  const std::pair<std::uint64_t, int> cases[] = {
-      {0, 0}, {90, 0}, {91, 1}, {181, 1}, {362, 2}, {452, 2}, {453, 3}, {5930917, 32767}};
+  const std::pair<std::uint64_t, int> cases[] = {{0, 0},   {90, 0},  {91, 1},  {181, 1},
+                                                 {362, 2}, {452, 2}, {453, 3}, {5930917, 32767}};
   for (auto [length, count] : cases) {
     SCOPED_TRACE(length);
     EXPECT_EQ(record_count(length), count);
@@ -59,15 +59,15 @@ TEST(PostScan, GatewayKeysComeFromTheFirstLineOfTheText) {
 TEST(PostScan, TextPositionAndLengthOutsideTheFileGiveTheEmptyKey) {
   AreaBuilder area;
   area.text_bytes("1:2/3 Fido and the rest");
-  area.gateway_post_at(1, 5)         // the first five bytes
-      .gateway_post_at(1, 100)       // cut at the end of the file
-      .gateway_post_at(0, 10)        // before the start
+  area.gateway_post_at(1, 5)    // the first five bytes
+      .gateway_post_at(1, 100)  // cut at the end of the file
+      .gateway_post_at(0, 10)   // before the start
       .gateway_post_at(-5, 10)
-      .gateway_post_at(24, 10)       // at the end
-      .gateway_post_at(1000, 10)     // past it
-      .gateway_post_at(1, 0)         // no length
-      .gateway_post_at(1, -32768)    // asks for 0 bytes
-      .gateway_post_at(1, -1);       // asks for 32,767 bytes
+      .gateway_post_at(24, 10)     // at the end
+      .gateway_post_at(1000, 10)   // past it
+      .gateway_post_at(1, 0)       // no length
+      .gateway_post_at(1, -32768)  // asks for 0 bytes
+      .gateway_post_at(1, -1);     // asks for 32,767 bytes
   std::vector<SystemEntry> got = scan(area);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].key, "1:2/3");

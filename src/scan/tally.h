@@ -37,7 +37,9 @@ class Tally {
   std::vector<SystemEntry> entries_;
   struct KeyHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    std::size_t operator()(std::string_view key) const {
+      return std::hash<std::string_view>{}(key);
+    }
   };
   std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };

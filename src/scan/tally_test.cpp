@@ -51,10 +51,10 @@ TEST(Tally, ACountPassing32767IsFailureSix) {
 TEST(Tally, AKeyWithoutRoomInTheStoreIsFailureFourteen) {
   TextStore store;
   Tally tally(store);
-  store.hold_text(32767, Site::kHoldText);          // 32,775 bytes
-  tally.count(std::string(32753, 'k'));             // 32,761 bytes: exactly full
+  store.hold_text(32767, Site::kHoldText);  // 32,775 bytes
+  tally.count(std::string(32753, 'k'));     // 32,761 bytes: exactly full
   EXPECT_EQ(store.used(), TextStore::kCapacity);
-  tally.count("");                                  // the empty key needs no room
+  tally.count("");  // the empty key needs no room
   EXPECT_EQ(failure_code([&] { tally.count("x"); }), code::kStoreFull);
   EXPECT_EQ(tally.entries().size(), 2u);
 }

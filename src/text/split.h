@@ -14,7 +14,9 @@ std::string_view fnfirst_part(std::string_view s, std::string_view d);
 std::string_view fnlast_part(std::string_view s, std::string_view d);
 
 /// The byte with a to z turned into A to Z; every other byte, 128 to 255 included, as it is.
-constexpr char fold_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+constexpr char fold_letter(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 /// True when `a` and `b` have the same length and the same bytes once letters are folded.
 bool equal_folded(std::string_view a, std::string_view b);

@@ -124,7 +124,11 @@ std::string banner_lines(const char* line_end) {
 
 }  // namespace
 
-std::string banner_console() { return banner_lines("\n"); }
-std::string banner_file() { return banner_lines("\r\n"); }
+std::string banner_console() {
+  return banner_lines("\n");
+}
+std::string banner_file() {
+  return banner_lines("\r\n");
+}
 
 }  // namespace quorvane::testing

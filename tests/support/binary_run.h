@@ -26,16 +26,17 @@ class TempDir {
 };
 
 struct RunOptions {
-  std::vector<std::string> args{};        // the words after the program name
-  std::vector<std::string> extra_env{};   // NAME=VALUE entries added to (or replacing) the environment
-  std::function<void()> in_child{};       // runs in the child just before exec (limits, user)
-  std::string program{};                  // empty: the quorvane binary under test
+  std::vector<std::string> args{};  // the words after the program name
+  std::vector<std::string>
+      extra_env{};                   // NAME=VALUE entries added to (or replacing) the environment
+  std::function<void()> in_child{};  // runs in the child just before exec (limits, user)
+  std::string program{};             // empty: the quorvane binary under test
 };
 
 struct RunResult {
-  int status = -1;      // exit status, or -1 when ended by a signal
-  int signal = 0;       // the signal that ended it, or 0
-  std::string output;   // all it wrote to standard output
+  int status = -1;     // exit status, or -1 when ended by a signal
+  int signal = 0;      // the signal that ended it, or 0
+  std::string output;  // all it wrote to standard output
 };
 
 /// Runs the binary in `dir` with no standard input and waits for it.
