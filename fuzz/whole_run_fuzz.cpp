@@ -1,0 +1,178 @@
+// Fuzzes a whole run, scan and report, over a fuzzed message area in a temporary directory,
+// through the real file system. Whatever the area holds, the run ends complete (status 0)
+// or with a failure that the area's data can cause (5, 6, 9, 14) and one failure line; the
+// header and text files are unchanged; "quorvane.txt" starts with the banner. After a
+// failure (always in the scan) it holds the banner alone and no work file is left; after a
+// complete run no work file is left, the console showed the report's lines, the report
+// lines count every record once, and the sorted lines hold every byte of the unsorted ones.
+//
+// Input: two bytes giving the header file's length (lowest first), the header file, then the
+// text file.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/run.h"
+#include "platform/failure.h"
+#include "platform/system_platform.h"
+#include "property.h"
+#include "report/banner.h"
+#include "report/report_phase.h"
+#include "scan/post_scan.h"
+#include "support/area_builder.h"
+#include "support/memory_file.h"
+
+namespace quorvane::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::write_file;
+
+/// Keeps the console's lines instead of showing them.
+class KeptConsole : public Console {
+ public:
+  void clear() override { lines = {""}; }
+  void item(std::string_view text) override { lines.back() += text; }
+  void line_end() override { lines.emplace_back(); }
+  void flush() override {}
+  std::vector<std::string> lines{""};  // the last one is the line being shown
+};
+
+/// The real system with the console kept and the external sort done in this process: a
+/// process started for every input would make the fuzzer slower by far. It sorts as
+/// "sort" does with LC_ALL=C: the lines split at LF (a last line without one gets one),
+/// ordered by their unsigned bytes.
+class FuzzPlatform : public PlatformWrapper {
+ public:
+  using PlatformWrapper::PlatformWrapper;
+  Console& console() override { return console_; }
+  bool stop_requested() override { return false; }
+  void run_command(const std::string& command, Site) override {
+    FUZZ_CHECK(command == kSortCommand);
+    unsorted = read_file(kUnsortedName);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < unsorted.size();) {
+      std::size_t end = std::min(unsorted.find('\n', at), unsorted.size());
+      lines.emplace_back(unsorted, at, end - at);
+      at = end + 1;
+    }
+    std::sort(lines.begin(), lines.end());  // char_traits<char> compares bytes as unsigned
+    std::string sorted;
+    for (const std::string& line : lines) sorted.append(line).append("\n");
+    write_file(kSortedName, sorted);
+  }
+
+  KeptConsole console_;
+  std::string unsorted;  // what the sort was given
+};
+
+struct Place {
+  std::unique_ptr<Platform> system;
+  fs::path directory;
+  fs::path home;
+  std::string banner;
+};
+Place* g_place = nullptr;
+
+std::string banner_bytes(Platform& platform) {
+  testing::MemoryFile file;
+  fnbanner(platform, kTitle, kDateText, &file);
+  return file.bytes();
+}
+
+/// Removes every CR and LF and puts the rest in byte order.
+std::string bytes_without_line_ends(std::string_view text) {
+  std::string out;
+  std::copy_if(text.begin(), text.end(), std::back_inserter(out),
+               [](char c) { return c != '\r' && c != '\n'; });
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+/// The sum of the post counts of the report lines (each ends "nnnn Posts" and CR LF).
+int posts_counted(std::string_view unsorted) {
+  int posts = 0;
+  for (std::size_t at = 0; at < unsorted.size();) {
+    std::size_t end = unsorted.find("\r\n", at);
+    FUZZ_CHECK(end != std::string_view::npos && end - at >= 39);
+    std::string_view line = unsorted.substr(at, end - at);
+    FUZZ_CHECK(line.ends_with(" Posts"));
+    posts += std::atoi(std::string(line.substr(line.size() - 10, 4)).c_str());
+    at = end + 2;
+  }
+  return posts;
+}
+
+void check_complete_run(const FuzzPlatform& platform, std::string_view header,
+                        std::string_view report) {
+  const std::string_view body = report.substr(g_place->banner.size());
+  FUZZ_CHECK(posts_counted(platform.unsorted) == record_count(header.size()));
+  FUZZ_CHECK(bytes_without_line_ends(body) == bytes_without_line_ends(platform.unsorted));
+  // The console shows the banner's seven lines, then each line that the report file got.
+  const std::vector<std::string>& shown = platform.console_.lines;
+  FUZZ_CHECK(shown.size() >= 8 && shown.back().empty());
+  std::string shown_body;
+  for (std::size_t i = 7; i + 1 < shown.size(); ++i) shown_body.append(shown[i]).append("\r\n");
+  FUZZ_CHECK(shown_body == body);
+}
+
+bool is_data_failure(int status) {
+  return status == code::kIllegalCall || status == code::kOverflow || status == code::kTableFull ||
+         status == code::kStoreFull;
+}
+
+}  // namespace
+}  // namespace quorvane::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  using namespace quorvane::fuzz;
+  // One platform for the whole process: it sets its signal actions when made, and libFuzzer
+  // sets its own for Ctrl+C after this.
+  std::string directory = (fs::temp_directory_path() / "quorvane-fuzz-XXXXXX").string();
+  FUZZ_CHECK(::mkdtemp(directory.data()) != nullptr);
+  g_place = new Place{quorvane::make_system_platform(), directory, fs::current_path(), {}};
+  FuzzPlatform banner_platform(*g_place->system);
+  g_place->banner = banner_bytes(banner_platform);
+  std::atexit([] { fs::remove_all(g_place->directory); });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quorvane;
+  using namespace quorvane::fuzz;
+  if (size < 2) return 0;
+  const std::string_view input = bytes(data, size).substr(2);
+  const std::string_view header = input.substr(0, data[0] | data[1] << 8);
+  const std::string_view text = input.substr(header.size());
+
+  // The run works in the current directory; the fuzzer's own paths stay relative to its own.
+  fs::current_path(g_place->directory);
+  for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+  write_file("AREA.DAT", header);
+  write_file("AREA.bin", text);
+  FuzzPlatform platform(*g_place->system);
+  const int status = run(platform, "AREA.DAT");
+
+  FUZZ_CHECK(status == kCompleteStatus || is_data_failure(status));
+  FUZZ_CHECK(read_file("AREA.DAT") == header && read_file("AREA.bin") == text);
+  FUZZ_CHECK(!fs::exists(kUnsortedName) && !fs::exists(kSortedName));
+  const std::string report = read_file(kReportName);
+  FUZZ_CHECK(report.starts_with(g_place->banner));
+  if (status == kCompleteStatus) {
+    check_complete_run(platform, header, report);
+  } else {
+    FUZZ_CHECK(report == g_place->banner);
+    const std::vector<std::string>& shown = platform.console_.lines;
+    FUZZ_CHECK(shown.size() == 9 && shown[7].starts_with("Error  " + std::to_string(status)));
+  }
+  fs::current_path(g_place->home);
+  return 0;
+}
