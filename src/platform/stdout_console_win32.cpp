@@ -1,0 +1,125 @@
+// Windows: standard output is either a console window or something else (a pipe, a file).
+// In a console window the screen is cleared, items wrap at the console's width and every byte
+// outside 32-126 shows as its code page 437 glyph; the screen model's output (UTF-8 with
+// virtual terminal sequences) reaches the console as UTF-16 through WriteConsoleW. Anywhere
+// else the bytes pass unchanged with "\n" after each line, as on POSIX, so a captured list
+// reads the same on both.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "platform/screen.h"
+#include "platform/stdout_console.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::size_t kBufferLimit = std::size_t{1} << 16;
+constexpr int kDefaultWidth = 80;
+constexpr DWORD kChunk = DWORD{1} << 15;
+
+/// The number of columns at which the console wraps; 80 when it does not say.
+int console_width(HANDLE console) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(console, &info) || info.dwSize.X <= 0) return kDefaultWidth;
+  return info.dwSize.X;
+}
+
+/// A console window in virtual terminal mode. Write errors are dropped.
+class WindowsConsole : public Console {
+ public:
+  WindowsConsole(HANDLE console, DWORD mode)
+      : console_(console), old_mode_(mode), screen_(console_width(console), GlyphMode::kUtf8) {
+    ::SetConsoleMode(console_, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT |
+                                   ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+  ~WindowsConsole() override {
+    flush();
+    ::SetConsoleMode(console_, old_mode_);
+  }
+  void clear() override { screen_.clear(buffer_); }
+  void item(std::string_view text) override {
+    screen_.item(text, buffer_);
+    if (buffer_.size() > kBufferLimit) flush();
+  }
+  void line_end() override {
+    screen_.line_end(buffer_);
+    flush();
+    screen_.set_width(console_width(console_));  // follows a resized window from the next line on
+  }
+  void flush() override {
+    if (buffer_.empty()) return;
+    int n = ::MultiByteToWideChar(CP_UTF8, 0, buffer_.data(), static_cast<int>(buffer_.size()),
+                                  nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) {
+      ::MultiByteToWideChar(CP_UTF8, 0, buffer_.data(), static_cast<int>(buffer_.size()),
+                            wide.data(), n);
+    }
+    buffer_.clear();
+    for (std::size_t done = 0; done < wide.size();) {
+      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, kChunk));
+      DWORD written = 0;
+      if (!::WriteConsoleW(console_, wide.data() + done, chunk, &written, nullptr) ||
+          written == 0) {
+        return;  // the console went away: the run carries on as if shown
+      }
+      done += written;
+    }
+  }
+
+ private:
+  HANDLE console_;
+  DWORD old_mode_;
+  Screen screen_;
+  std::string buffer_;
+};
+
+/// A pipe or a file: bytes unchanged, "\n" after each line, no clear. The first write error
+/// ends all output for the run.
+class StreamConsole : public Console {
+ public:
+  explicit StreamConsole(HANDLE out) : out_(out) {}
+  ~StreamConsole() override { flush(); }
+  void clear() override {}
+  void item(std::string_view text) override {
+    buffer_ += text;
+    if (buffer_.size() > kBufferLimit) flush();
+  }
+  void line_end() override {
+    buffer_ += '\n';
+    if (buffer_.size() > kBufferLimit) flush();
+  }
+  void flush() override {
+    for (std::size_t done = 0; !dead_ && done < buffer_.size();) {
+      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, kChunk));
+      DWORD written = 0;
+      if (!::WriteFile(out_, buffer_.data() + done, chunk, &written, nullptr) || written == 0) {
+        dead_ = true;
+      }
+      done += written;
+    }
+    buffer_.clear();
+  }
+
+ private:
+  HANDLE out_;
+  std::string buffer_;
+  bool dead_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Console> make_stdout_console() {
+  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (out != nullptr && out != INVALID_HANDLE_VALUE && ::GetConsoleMode(out, &mode)) {
+    return std::make_unique<WindowsConsole>(out, mode);
+  }
+  return std::make_unique<StreamConsole>(out);
+}
+
+}  // namespace quorvane
