@@ -1,0 +1,41 @@
+# Linux: `cmake --install` puts the program in bin/ and its man page in share/man/man1/;
+# CPack makes a .deb of the same files (the "deb" preset: cmake --workflow --preset deb).
+
+# The man page is printed by make_man from man/quorvane.1.in and the program's own tables of
+# failure codes and locations, so it cannot disagree with the program or the README.
+add_executable(make_man tools/make_man.cpp)
+target_link_libraries(make_man PRIVATE quorvane_core)
+set(quorvane_man_page ${PROJECT_BINARY_DIR}/quorvane.1)
+add_custom_command(
+  OUTPUT ${quorvane_man_page}
+  COMMAND make_man ${PROJECT_SOURCE_DIR}/man/quorvane.1.in ${PROJECT_VERSION} > ${quorvane_man_page}
+  DEPENDS make_man ${PROJECT_SOURCE_DIR}/man/quorvane.1.in
+  COMMENT "Writing the man page quorvane.1"
+  VERBATIM)
+add_custom_target(man_page ALL DEPENDS ${quorvane_man_page})
+if(TARGET quorvane_tests)
+  add_dependencies(quorvane_tests man_page)
+  target_compile_definitions(quorvane_tests PRIVATE QUORVANE_MAN_PAGE="${quorvane_man_page}"
+                                                    QUORVANE_VERSION="${PROJECT_VERSION}")
+endif()
+
+include(GNUInstallDirs)
+install(TARGETS quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${quorvane_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorvane)
+set(CPACK_PACKAGE_VENDOR "quorvane")
+set(CPACK_PACKAGE_CONTACT "quorvane maintainers <quorvane@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "list the systems that post to a bulletin-board message area, and how often")
+set(CPACK_PACKAGE_DESCRIPTION
+    "quorvane examines one message area of a bulletin-board message base and lists which\n\
+systems of the message networks (VirtualNET, WWIVnet, WWIVlink, and FidoNet through a\n\
+gateway) post to it, and how often: sorted, on the screen and in quorvane.txt.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libc6 and libstdc++6 it was linked against
+set(CPACK_DEBIAN_PACKAGE_DEPENDS coreutils)  # sort(1)
+include(CPack)
