@@ -1,14 +1,15 @@
 // The system table: each distinct origin key met, in order of first appearance, with the
-// number of posts counted for it. An index from key to entry finds a key without comparing
-// it with every entry; it changes nothing but the speed.
+// number of posts counted for it. An index from key to entry (an open-addressing hash table
+// of entry numbers) finds a key without comparing it with every entry; it changes nothing
+// but the speed.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/failure.h"
 #include "scan/text_store.h"
 
 namespace quorvane {
@@ -24,24 +25,34 @@ class Tally {
 
   explicit Tally(TextStore& store) : store_(store) {}
 
-  /// Counts one post of the system `key` (exact bytes, case and blanks matter). A new system
-  /// is appended; the 5,001st is failure 9, a count passing 32,767 is failure 6, and a key
-  /// that finds no room in the text store is failure 14.
-  void count(std::string_view key);
+  /// Counts one post of the system `key` (exact bytes, case and blanks matter) and gives the
+  /// number of its entry (from 0). A new system is appended; the 5,001st is failure 9, a
+  /// count passing 32,767 is failure 6, and a key that finds no room in the text store is
+  /// failure 14.
+  std::size_t count(std::string_view key);
+
+  /// Counts one more post of entry `entry`, a number that count() gave: failure 6 when the
+  /// count would pass 32,767.
+  void count_entry(std::size_t entry) {
+    std::int16_t& posts = entries_[entry].posts;
+    if (posts == INT16_MAX) fail(code::kOverflow, Site::kCountOverflow);
+    ++posts;
+  }
 
   /// The systems in order of first appearance.
   const std::vector<SystemEntry>& entries() const { return entries_; }
 
  private:
+  // Twice as many slots as systems can be held, a power of two: probes stay short.
+  static constexpr std::size_t kSlots = 16384;
+  static_assert(kSlots >= 2 * kMaxSystems && (kSlots & (kSlots - 1)) == 0);
+
+  static std::size_t hash(std::string_view key);
+
   TextStore& store_;
   std::vector<SystemEntry> entries_;
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const {
-      return std::hash<std::string_view>{}(key);
-    }
-  };
-  std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
+  // Entry number + 1 of the key that lives in each slot; 0 for an empty slot.
+  std::vector<std::uint16_t> slots_ = std::vector<std::uint16_t>(kSlots);
 };
 
 }  // namespace quorvane

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -69,6 +71,102 @@ TEST(TextStore, RecordAndTextReplaceTheirPredecessors) {
   store.add_key(65536 - 189 - 8, Site::kStoreKey);
   EXPECT_EQ(store.used(), TextStore::kCapacity);
   EXPECT_EQ(failure_code([&] { store.hold_text(1, Site::kHoldText); }), code::kStoreFull);
+}
+
+// The table as a plain list: every key compared with every entry, from the first one up.
+struct PlainTally {
+  TextStore store;
+  std::vector<SystemEntry> entries;
+  void count(const std::string& key) {
+    bool found = false;
+    for (SystemEntry& e : entries) {
+      if (e.key != key) continue;
+      found = true;
+      if (e.posts == INT16_MAX) fail(code::kOverflow, Site::kCountOverflow);
+      ++e.posts;
+    }
+    if (found) return;
+    if (entries.size() == Tally::kMaxSystems) fail(code::kTableFull, Site::kTableFull);
+    store.add_key(key.size(), Site::kStoreKey);
+    entries.push_back({key, 1});
+  }
+};
+
+// Random keys of `shortest` to `longest` bytes over a few letters, blanks and cases, so that
+// keys differ only in case or a trailing blank; the first `systems` keys are drawn fresh,
+// later posts mostly repeat one of the keys seen so far.
+std::vector<std::string> random_keys(std::uint32_t seed, int posts, int systems, int shortest,
+                                     int longest) {
+  std::uint32_t state = seed;
+  auto next = [&](std::uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  const char alphabet[] = {'a', 'A', 'b', 'B', ' ', ':', '/', '1', '2', 'x'};
+  std::vector<std::string> keys;
+  for (int i = 0; i < posts; ++i) {
+    if (i >= systems && next(8) != 0) {
+      keys.push_back(keys[next(std::min<std::uint32_t>(keys.size(), 50))]);
+      continue;
+    }
+    std::string key(shortest + next(longest - shortest + 1), ' ');
+    for (char& c : key) c = alphabet[next(sizeof alphabet)];
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+TEST(Tally, TheIndexAgreesWithThePlainComparisonUpToTheSameFailure) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    int code;  // the failure both tables must reach, at the same post
+  };
+  Case cases[] = {
+      {"short keys, too many systems", random_keys(1, 12000, 12000, 3, 4), code::kTableFull},
+      {"long keys fill the store", random_keys(2, 6000, 6000, 8, 40), code::kStoreFull},
+      {"one key passes 32,767 posts", random_keys(3, 50000, 1, 1, 3), code::kOverflow},
+      {"no failure", random_keys(4, 8000, 2000, 0, 6), 0},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextStore store;
+    Tally indexed(store);
+    PlainTally plain;
+    std::size_t indexed_stop = c.keys.size(), plain_stop = c.keys.size();
+    int indexed_code = 0, plain_code = 0;
+    for (std::size_t i = 0; i < c.keys.size() && indexed_code == 0; ++i) {
+      indexed_code = failure_code([&] { indexed.count(c.keys[i]); });
+      if (indexed_code != 0) indexed_stop = i;
+    }
+    for (std::size_t i = 0; i < c.keys.size() && plain_code == 0; ++i) {
+      plain_code = failure_code([&] { plain.count(c.keys[i]); });
+      if (plain_code != 0) plain_stop = i;
+    }
+    EXPECT_EQ(indexed_code, c.code);
+    EXPECT_EQ(plain_code, c.code);
+    EXPECT_EQ(indexed_stop, plain_stop);
+    EXPECT_EQ(store.used(), plain.store.used());
+    ASSERT_EQ(indexed.entries().size(), plain.entries.size());
+    for (std::size_t i = 0; i < plain.entries.size(); ++i) {
+      ASSERT_EQ(indexed.entries()[i].key, plain.entries[i].key) << i;
+      ASSERT_EQ(indexed.entries()[i].posts, plain.entries[i].posts) << i;
+    }
+  }
+}
+
+TEST(Tally, CountEntryAddsToTheEntryThatCountGave) {
+  TextStore store;
+  Tally tally(store);
+  std::size_t a = tally.count("A");
+  std::size_t b = tally.count("B");
+  EXPECT_EQ(tally.count("A"), a);
+  for (int i = 0; i < 32764; ++i) tally.count_entry(b);
+  EXPECT_EQ(tally.entries()[a].posts, 2);
+  EXPECT_EQ(tally.entries()[b].posts, 32765);
+  tally.count("B");
+  tally.count_entry(b);
+  EXPECT_EQ(failure_code([&] { tally.count_entry(b); }), code::kOverflow);
 }
 
 }  // namespace
