@@ -4,17 +4,19 @@
 
 namespace quorvane {
 
-bool FirstLineReader::fill(std::uint64_t offset) {
+bool FirstLineReader::fill(std::uint64_t offset, std::size_t n) {
   window_offset_ = offset;
-  window_length_ = file_.read_at(offset, window_.data(), window_.size(), Site::kReadText);
+  window_length_ = file_.read_at(offset, window_.data(), n, Site::kReadText);
   return window_length_ > 0;
 }
 
 std::string_view FirstLineReader::first_line(std::uint64_t offset, std::size_t length) {
   line_.clear();
+  std::size_t ask = length * 4 < window_.size() ? window_.size() : piece_;
   while (length > 0) {
     bool inside = offset >= window_offset_ && offset < window_offset_ + window_length_;
-    if (!inside && !fill(offset)) break;
+    if (!inside && !fill(offset, ask)) break;
+    ask = window_.size();
     const char* start = window_.data() + (offset - window_offset_);
     std::size_t available = std::min(length, window_length_ - (offset - window_offset_));
     const void* cr = std::memchr(start, '\r', available);

@@ -1,8 +1,9 @@
 // Reading the first line of a message text from the text file: only as much of the text as
-// the first line needs, through a small window that also serves the texts that lie close
-// behind it, so that neighbouring texts cost no further reads.
+// the first line needs, through a window that also serves the texts that lie close behind
+// it, so that neighbouring short texts cost no further reads.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,19 +15,25 @@ namespace quorvane {
 
 class FirstLineReader {
  public:
-  explicit FirstLineReader(File& file, std::size_t window_size = 4096)
-      : file_(file), window_(window_size) {}
+  /// A text shorter than a quarter of the window is read with a whole window, which then
+  /// serves its neighbours; a longer text leaves no neighbour there to serve, so its first
+  /// read asks only for a piece that holds a usual first line (256 bytes) and its first line
+  /// goes on in whole windows only when it is longer.
+  explicit FirstLineReader(File& file, std::size_t window_size = 16384)
+      : file_(file), window_(window_size), piece_(std::min<std::size_t>(256, window_size)) {}
 
   /// Of the `length` bytes at byte `offset` (cut at the end of the file), the bytes before
   /// the first CR; valid until the next call.
   std::string_view first_line(std::uint64_t offset, std::size_t length);
 
  private:
-  // Makes the window start at `offset`; false when the file holds nothing there.
-  bool fill(std::uint64_t offset);
+  // Reads up to `n` bytes from `offset` into the window; false when the file holds nothing
+  // there.
+  bool fill(std::uint64_t offset, std::size_t n);
 
   File& file_;
   std::vector<char> window_;
+  std::size_t piece_;
   std::uint64_t window_offset_ = 0;
   std::size_t window_length_ = 0;
   std::string line_;

@@ -1,5 +1,7 @@
 #include "scan/post_scan.h"
 
+#include <vector>
+
 #include "platform/failure.h"
 #include "scan/first_line_reader.h"
 #include "scan/origin.h"
@@ -23,6 +25,23 @@ std::string_view gateway_post_key(std::string_view record, FirstLineReader& text
   return gateway_key(texts.first_line(static_cast<std::uint64_t>(position) - 1, asked));
 }
 
+// The table entry of each network code met so far, so that a code's later posts need neither
+// its number text nor a look-up in the table: the same entry, counted the same way.
+class NetworkEntries {
+ public:
+  void count(std::string_view record, Tally& tally) {
+    std::uint16_t& slot = slots_[static_cast<std::uint16_t>(fnint(record, 41))];
+    if (slot != 0) {
+      tally.count_entry(slot - 1u);
+    } else {
+      slot = static_cast<std::uint16_t>(tally.count(network_key(record)) + 1);
+    }
+  }
+
+ private:
+  std::vector<std::uint16_t> slots_ = std::vector<std::uint16_t>(65536);  // entry + 1, or 0
+};
+
 }  // namespace
 
 int record_count(std::uint64_t length) {
@@ -35,13 +54,14 @@ void scan_posts(File& header, File& text, TextStore& store, Tally& tally) {
   int count = record_count(header.size(Site::kHeaderLength));
   RecordReader records(header);
   FirstLineReader texts(text);
+  NetworkEntries networks;
   for (int r = 1; r <= count; ++r) {
     store.hold_record(kRecordSize, Site::kHoldRecord);
     std::string_view record = records.next(kRecordSize);
     if (is_gateway_post(record)) {
       tally.count(gateway_post_key(record, texts, store));
     } else {
-      tally.count(network_key(record));
+      networks.count(record, tally);
     }
   }
 }

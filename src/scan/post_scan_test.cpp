@@ -143,5 +143,35 @@ TEST(FirstLineReader, ReadsOnlyTheFirstLineAndServesNeighboursFromItsWindow) {
   EXPECT_EQ(across.first_line(205, 1000), "");
 }
 
+// A file in memory that notes how many bytes each read asks for.
+class AskingFile : public MemoryFile {
+ public:
+  using MemoryFile::MemoryFile;
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site site) override {
+    asks.push_back(n);
+    return MemoryFile::read_at(offset, buffer, n, site);
+  }
+  std::vector<std::size_t> asks;
+};
+
+TEST(FirstLineReader, ALongTextIsFetchedWithASmallPieceAndShortTextsShareWindows) {
+  auto text = [](std::string first_line, std::size_t length) {
+    std::string t = first_line + "\r";
+    t.resize(length, 'b');
+    return t;
+  };
+  std::string bytes = text("a@1:1/1 Fido", 8000) + text(std::string(699, 'L'), 9000);
+  for (int i = 0; i < 100; ++i) bytes += text("x@1:2/" + std::to_string(100 + i), 100);
+  AskingFile file(bytes);
+  FirstLineReader reader(file, 4096);
+  EXPECT_EQ(reader.first_line(0, 8000), "a@1:1/1 Fido");
+  EXPECT_EQ(reader.first_line(8000, 9000), std::string(699, 'L'));  // a piece, then a window
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(reader.first_line(17000 + 100 * i, 100), "x@1:2/" + std::to_string(100 + i));
+  }
+  // 41 short texts start in each window of 4,096 bytes.
+  EXPECT_EQ(file.asks, (std::vector<std::size_t>{256, 256, 4096, 4096, 4096, 4096}));
+}
+
 }  // namespace
 }  // namespace quorvane
