@@ -1,5 +1,7 @@
 #include "report/report_phase.h"
 
+#include <string>
+
 #include "report/line_reader.h"
 #include "report/report_line.h"
 #include "text/line_writers.h"
@@ -7,11 +9,19 @@
 namespace quorvane {
 namespace {
 
+// The report lines in table order, each with CR LF, go to "quorvane.tmp" in one write. Only
+// that write can fail while the lines are being written (nothing is shown on the console, so
+// the stop key cannot end this step), and a write that the disk cuts short stores the same
+// leading bytes that line-by-line writes would have stored before failing: what a failure
+// leaves behind is the same file, with one system call instead of one per line.
 void write_unsorted(Platform& platform, const Tally& tally) {
   std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Site::kCreateUnsorted);
+  std::string lines;
   for (const SystemEntry& entry : tally.entries()) {
-    write_file_line(*unsorted, report_line(entry.key, entry.posts), Site::kWriteUnsorted);
+    lines += report_line(entry.key, entry.posts);
+    lines += "\r\n";
   }
+  if (!lines.empty()) unsorted->write(lines, Site::kWriteUnsorted);
   unsorted->close(Site::kCloseUnsorted);
 }
 
