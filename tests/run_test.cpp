@@ -134,6 +134,10 @@ TEST_F(RunTest, FullDiskForTheReportFileIsFailure61AfterTheBannerIsShown) {
 }
 
 TEST_F(RunTest, ReadOnlyReportFileIsFailure75BeforeTheBanner) {
+  if (under_runner()) {
+    GTEST_SKIP() << "a read-only file binds only an unprivileged user, and Wine runs the "
+                    "program as the prefix's owner (root here), who may write it";
+  }
   AreaBuilder().network_post(1).write(dir_.path(), "AREA1");
   write_file(dir_.file("quorvane.txt"), "kept");
   ASSERT_EQ(::chmod(dir_.file("quorvane.txt").c_str(), 0444), 0);

@@ -43,7 +43,8 @@ std::vector<std::string> TempDir::entries() const {
 
 namespace {
 
-std::vector<std::string> child_environment(const std::vector<std::string>& extra) {
+std::vector<std::string> child_environment(const std::vector<std::string>& extra,
+                                           const std::vector<std::string>& unset) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry(*e);
@@ -51,7 +52,8 @@ std::vector<std::string> child_environment(const std::vector<std::string>& extra
     bool replaced = std::any_of(extra.begin(), extra.end(), [&](const std::string& x) {
       return x.compare(0, name.size() + 1, name + "=") == 0;
     });
-    if (!replaced) env.push_back(entry);
+    bool removed = std::find(unset.begin(), unset.end(), name) != unset.end();
+    if (!replaced && !removed) env.push_back(entry);
   }
   env.insert(env.end(), extra.begin(), extra.end());
   return env;
@@ -64,13 +66,29 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return out;
 }
 
+std::string environment_or(const char* name, const std::string& otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? std::string(value) : otherwise;
+}
+
 }  // namespace
 
+std::string test_binary() {
+  return environment_or("QUORVANE_TEST_BINARY", QUORVANE_BINARY);
+}
+std::string test_runner() {
+  return environment_or("QUORVANE_TEST_RUNNER", "");
+}
+
 RunResult run_in(const std::string& dir, const RunOptions& options) {
-  std::string program = options.program.empty() ? QUORVANE_BINARY : options.program;
+  std::string program = options.program.empty() ? test_binary() : options.program;
   std::vector<std::string> argv_strings = {program};
+  if (options.program.empty() && under_runner()) {
+    program = test_runner();  // looked up on PATH: "wine quorvane.exe ARGS"
+    argv_strings.insert(argv_strings.begin(), program);
+  }
   argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
-  std::vector<std::string> env_strings = child_environment(options.extra_env);
+  std::vector<std::string> env_strings = child_environment(options.extra_env, options.unset_env);
   std::vector<char*> argv = pointers(argv_strings), envp = pointers(env_strings);
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
@@ -83,7 +101,7 @@ RunResult run_in(const std::string& dir, const RunOptions& options) {
     ::dup2(null_in, 0);
     if (::chdir(dir.c_str()) != 0) _exit(126);
     if (options.in_child) options.in_child();
-    ::execve(program.c_str(), argv.data(), envp.data());
+    ::execvpe(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   ::close(out[1]);

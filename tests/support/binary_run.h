@@ -1,5 +1,8 @@
 // Running the real quorvane binary for end-to-end tests: in a temporary directory of its
 // own, with chosen arguments, environment and limits, its standard output captured.
+// QUORVANE_TEST_BINARY names another binary to test (the Windows build's quorvane.exe) and
+// QUORVANE_TEST_RUNNER a program that starts it ("wine"); tests whose fault cannot be made
+// under the runner skip there (under_runner()).
 #pragma once
 
 #include <functional>
@@ -31,6 +34,7 @@ struct RunOptions {
       extra_env{};                   // NAME=VALUE entries added to (or replacing) the environment
   std::function<void()> in_child{};  // runs in the child just before exec (limits, user)
   std::string program{};             // empty: the quorvane binary under test
+  std::vector<std::string> unset_env{};  // names removed from the environment
 };
 
 struct RunResult {
@@ -39,8 +43,18 @@ struct RunResult {
   std::string output;  // all it wrote to standard output
 };
 
-/// Runs the binary in `dir` with no standard input and waits for it.
+/// Runs the binary in `dir` with no standard input and waits for it. The binary under test
+/// is started through the runner when there is one; another `program` is started itself.
 RunResult run_in(const std::string& dir, const RunOptions& options);
+
+/// The binary under test: $QUORVANE_TEST_BINARY, or the one this build made.
+std::string test_binary();
+/// The program that starts the binary under test ($QUORVANE_TEST_RUNNER); empty for none.
+std::string test_runner();
+/// True when the binary under test runs through a runner, as the Windows build under Wine.
+inline bool under_runner() {
+  return !test_runner().empty();
+}
 
 /// For RunOptions::in_child: when running as root, which ignores file modes, become the
 /// unprivileged user nobody so that permission tests mean something. Exits the child with
