@@ -1,9 +1,16 @@
 // End-to-end tests of what only the Windows build does: the command interpreter that COMSPEC
-// names, and backslashes in the argument. They run on the Windows build under a runner
-// (scripts/wine-tests, which removes Wine's own COMSPEC so that these tests decide it) and
+// names, backslashes in the argument, and the console window. They run on the Windows build under a
+// runner (scripts/wine-tests, which removes Wine's own COMSPEC so that these tests decide it) and
 // skip elsewhere.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include "support/area_builder.h"
 #include "support/binary_run.h"
@@ -68,6 +75,47 @@ TEST_F(WindowsRun, TheTextFileIsCutAfterTheLastBackslash) {
   RunResult r = run_in(dir_.path(), {.args = {"msg.old\\AREA2.DAT"}});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, banner_console() + "Fido       Node 1:2/3           1 Posts\n");
+}
+
+/// What a terminal `width` columns wide receives when the runner shows the program's console
+/// window on it (Wine draws its console on the terminal it runs on); sets `status`.
+std::string through_terminal(const std::string& dir, int width, int& status) {
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = static_cast<unsigned short>(width);
+  int master = -1;
+  pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+  if (pid == 0) {
+    ::setenv("LC_ALL", "C.UTF-8", 1);  // the terminal's character set
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    std::string runner = test_runner(), binary = test_binary(), arg = "AREA1.DAT";
+    char* argv[] = {runner.data(), binary.data(), arg.data(), nullptr};
+    ::execvp(argv[0], argv);
+    ::_exit(127);
+  }
+  std::string bytes;
+  char chunk[4096];
+  for (ssize_t n; pid > 0 && ((n = ::read(master, chunk, sizeof chunk)) > 0 || errno == EINTR);) {
+    if (n > 0) bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  if (master >= 0) ::close(master);
+  int wait_status = 0;
+  while (pid > 0 && ::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+  }
+  status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  return bytes;
+}
+
+TEST_F(WindowsRun, TheConsoleWindowIsClearedAndShowsCodePage437Glyphs) {
+  AreaBuilder().gateway_post("x @1:2/\x82\x1b[31m Fido\r").write(dir_.path(), "AREA1");
+  int status = -1;
+  std::string bytes = through_terminal(dir_.path(), 80, status);
+  EXPECT_EQ(status, 0);
+  std::size_t clear = bytes.find("\x1b[2J"), title = bytes.find("Quorvane List Utility");
+  EXPECT_NE(clear, std::string::npos);
+  EXPECT_LT(clear, title);
+  EXPECT_NE(bytes.find("Node 1:2/\u00e9\u2190[31m"), std::string::npos);  // é and ← for 130 and 27
+  EXPECT_EQ(bytes.find("\x1b[31m"), std::string::npos);  // the message's own escape never acts
 }
 
 }  // namespace
