@@ -7,8 +7,13 @@
 namespace quorvane {
 
 bool is_gateway_post(std::string_view record) {
-  std::string_view sender = record.size() > 8 ? record.substr(8, 12) : std::string_view();
-  return equal_folded(sender, "FIDO GATEWAY");
+  // A record that ends before byte 20 holds fewer than 12 sender bytes: never equal.
+  constexpr std::string_view kGateway = "FIDO GATEWAY";
+  if (record.size() < 8 + kGateway.size()) return false;
+  for (std::size_t i = 0; i < kGateway.size(); ++i) {
+    if (fold_letter(record[8 + i]) != kGateway[i]) return false;  // most posts stop at once
+  }
+  return true;
 }
 
 // The cuts of fnfirst_part(fnlast_part(fnfirst_part(text, CR), "@"), " Fido"), made with

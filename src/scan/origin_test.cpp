@@ -30,5 +30,22 @@ TEST(GatewayKey, CutsTheSameBytesAsTheSplitters) {
   }
 }
 
+TEST(GatewayTest, TwelveSenderBytesFoldedAreFidoGateway) {
+  const std::string record = std::string(8, 'h') + "fIDO gATEWAYS" + std::string(160, 'r');
+  const std::pair<std::string, bool> cases[] = {
+      {record, true},
+      {record.substr(0, 20), true},   // exactly the 12 bytes
+      {record.substr(0, 19), false},  // one short
+      {record.substr(0, 8), false},
+      {std::string(8, 'h') + "FIDO  GATEWAY" + std::string(160, 'r'), false},
+      {std::string(8, 'h') + "FIDO GATEWA" + std::string(161, '\0'), false},
+      // A fold that only clears bit 5 would take a NUL for the blank.
+      {std::string(8, 'h') + std::string("FIDO\0GATEWAY", 12) + std::string(161, 'r'), false},
+  };
+  for (const auto& [bytes, gateway] : cases) {
+    EXPECT_EQ(is_gateway_post(bytes), gateway) << testing::PrintToString(bytes.substr(0, 24));
+  }
+}
+
 }  // namespace
 }  // namespace quorvane
