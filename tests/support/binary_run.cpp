@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "report/banner.h"
+#include "support/area_builder.h"
 
 extern char** environ;
 
@@ -39,6 +40,31 @@ std::vector<std::string> TempDir::entries() const {
   for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::map<std::string, std::string> TempDir::contents() const {
+  std::map<std::string, std::string> out;
+  for (const std::string& name : entries()) {
+    std::string path = file(name);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+      out[name] = "<gone>";
+    } else if (S_ISLNK(st.st_mode)) {
+      out[name] = "<link to " + fs::read_symlink(path).string() + ">";
+    } else if (S_ISDIR(st.st_mode)) {
+      out[name] = "<directory>";
+    } else if (S_ISREG(st.st_mode)) {
+      out[name] = read_file(path);
+    } else {
+      out[name] = "<other>";
+    }
+  }
+  return out;
+}
+
+void write_script(const std::string& path, const std::string& body) {
+  write_file(path, "#!/bin/sh\n" + body);
+  if (::chmod(path.c_str(), 0755) != 0) throw std::runtime_error("chmod " + path);
 }
 
 namespace {

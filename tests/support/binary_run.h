@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ class TempDir {
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   /// The names of the entries in the directory, sorted.
   std::vector<std::string> entries() const;
+  /// Each entry with what it holds: a file's bytes, "<directory>", "<link to TARGET>" (a link
+  /// is not followed) or "<other>".
+  std::map<std::string, std::string> contents() const;
 
  private:
   std::string path_;
@@ -60,6 +64,9 @@ inline bool under_runner() {
 /// unprivileged user nobody so that permission tests mean something. Exits the child with
 /// status 125 when that is impossible.
 void drop_root();
+
+/// Writes an executable shell script to `path`: "#!/bin/sh", then `body`.
+void write_script(const std::string& path, const std::string& body);
 
 /// The console output that a complete banner gives, line by line with "\n".
 std::string banner_console();

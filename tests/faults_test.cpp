@@ -1,0 +1,285 @@
+// Failures of the disk and of the system: first those the operating system itself produces,
+// met by the real binary; then those injected through the platform layer into a run inside
+// this process. After each, the exit status is the failure code, the failure line is the
+// last console line, and the directory holds what the run had written before the failure:
+// the report file as far as it got, a work file when the failure came while it existed, the
+// area's files untouched.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include "platform/failure.h"
+#include "support/area_builder.h"
+#include "support/binary_run.h"
+#include "support/fault_platform.h"
+
+namespace quorvane::testing {
+namespace {
+
+using Contents = std::map<std::string, std::string>;
+
+/// The report line of VirtualNET node `node` with one post, and its CR LF.
+std::string node_line(int node) {
+  std::string number = std::to_string(node);
+  return "VirtualNET Node " + std::string(5 - number.size(), ' ') + number +
+         "           1 Posts\r\n";
+}
+
+/// The lines of `nodes`, one after the other.
+std::string node_lines(std::initializer_list<int> nodes) {
+  std::string out;
+  for (int node : nodes) out += node_line(node);
+  return out;
+}
+
+/// As the console shows file lines: "\n" for each CR LF.
+std::string on_console(std::string lines) {
+  for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.replace(at, 2, "\n");
+  return lines;
+}
+
+/// Three systems met in the order 3, 1, 2: the unsorted work file holds them in that order,
+/// the sorted one and the report in the order 1, 2, 3.
+AreaBuilder three_systems() {
+  return AreaBuilder().network_post(3).network_post(1).network_post(2);
+}
+const std::string kUnsorted = node_lines({3, 1, 2});
+const std::string kSorted = node_lines({1, 2, 3});
+
+/// Twenty systems, met in ascending order.
+AreaBuilder twenty_systems() {
+  AreaBuilder area;
+  for (int node = 1; node <= 20; ++node) area.network_post(static_cast<std::int16_t>(node));
+  return area;
+}
+std::string twenty_lines() {
+  std::string out;
+  for (int node = 1; node <= 20; ++node) out += node_line(node);
+  return out;
+}
+
+std::string failure_line(int code, int site) {
+  return "Error  " + std::to_string(code) + "  at Address  " + std::to_string(site) + " \n";
+}
+
+/// What the directory must hold after the run: what it held before, with `made` laid over
+/// it (the report file, a work file left behind), and nothing else.
+Contents expected_after(Contents before, const Contents& made) {
+  for (const auto& [name, bytes] : made) before[name] = bytes;
+  return before;
+}
+
+// ---- The operating system's own faults, met by the real binary ----------------------------
+
+struct RealFault {
+  std::string fault{};
+  AreaBuilder area{};
+  std::function<void(const TempDir&)> arrange{};  // after the area is written
+  std::function<void()> in_child{};               // limits, session
+  std::string fake_sort{};                        // a `sort` script first on PATH, when given
+  std::string console{};                          // before the failure line
+  std::string line{};
+  Contents made{};
+  std::string argument = "AREA1.DAT";
+  bool unprivileged = false;  // run as the user nobody, for whom file modes count
+};
+
+void link_to(const TempDir& dir, const std::string& name, const std::string& target) {
+  ASSERT_EQ(::symlink(target.c_str(), dir.file(name).c_str()), 0) << name;
+}
+
+std::function<void()> file_size_limit(rlim_t bytes) {
+  return [bytes] {
+    rlimit limit{bytes, bytes};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
+  };
+}
+
+RunResult run_real_fault(const TempDir& dir, const RealFault& c) {
+  TempDir bin;
+  RunOptions options{.args = {c.argument}, .in_child = [&c] {
+                       if (c.in_child) c.in_child();
+                       if (c.unprivileged) drop_root();
+                     }};
+  if (!c.fake_sort.empty()) {
+    write_script(bin.file("sort"), c.fake_sort);
+    options.extra_env = {"PATH=" + bin.path() + ":" + std::getenv("PATH")};
+  }
+  return run_in(dir.path(), options);
+}
+
+/// Runs the case and checks what it left; false when it could not become the user nobody.
+bool expect_real_fault(const RealFault& c) {
+  SCOPED_TRACE(c.fault);
+  TempDir dir;
+  c.area.write(dir.path(), "AREA1");
+  if (c.arrange) c.arrange(dir);
+  Contents before = dir.contents();
+  RunResult r = run_real_fault(dir, c);
+  if (c.unprivileged && r.status == 125) return false;
+  EXPECT_EQ(r.status, std::stoi(c.line.substr(7, 2)));
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.output, c.console + c.line);
+  EXPECT_EQ(dir.contents(), expected_after(before, c.made));
+  return true;
+}
+
+TEST(RealFaults, FullDiskFileSizeLimitAndNoFreeFileHandle) {
+  const std::string banner = banner_file();
+  const std::string report = banner + kSorted;
+  const std::size_t in_lines = banner.size() + 41 + 10;  // line 1 whole, 10 bytes of line 2
+  const std::size_t in_unsorted = banner.size() + 100;
+  const RealFault cases[] = {
+      {.fault = "quorvane.tmp on a full disk",
+       .area = three_systems(),
+       .arrange = [](const TempDir& d) { link_to(d, "quorvane.tmp", "/dev/full"); },
+       .console = banner_console(),
+       .line = failure_line(61, 301),
+       .made = {{"quorvane.txt", banner}}},
+      {.fault = "file size limit inside the banner",
+       .area = three_systems(),
+       .in_child = file_size_limit(100),
+       .console = banner_console(),
+       .line = failure_line(61, 101),
+       .made = {{"quorvane.txt", banner.substr(0, 100)}}},
+      {.fault = "file size limit inside the second report line",
+       .area = three_systems(),
+       .in_child = file_size_limit(in_lines),
+       .console = banner_console() + on_console(node_lines({1, 2})),
+       .line = failure_line(61, 340),
+       .made = {{"quorvane.txt", report.substr(0, in_lines)}, {"quorvane.tmo", kSorted}}},
+      {.fault = "file size limit inside quorvane.tmp",
+       .area = twenty_systems(),
+       .in_child = file_size_limit(in_unsorted),
+       .console = banner_console(),
+       .line = failure_line(61, 301),
+       .made = {{"quorvane.txt", banner}, {"quorvane.tmp", twenty_lines().substr(0, in_unsorted)}}},
+      {.fault = "no free file handle for the text file",
+       .area = three_systems(),
+       .in_child =
+           [] {
+             ::close_range(3, ~0U, 0);  // standard input, output and error, then the report
+             rlimit limit{5, 5};        // file and the header file: the text file is one too many
+             if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(124);
+           },
+       .console = banner_console(),
+       .line = failure_line(67, 111),
+       .made = {{"quorvane.txt", banner}}},
+  };
+  for (const RealFault& c : cases) expect_real_fault(c);
+}
+
+TEST(RealFaults, HeaderFileThatCannotBeOpened) {
+  const std::string banner = banner_file();
+  const RealFault cases[] = {
+      {.fault = "a link that leads to itself (any other error)",
+       .area = AreaBuilder(),
+       .arrange =
+           [](const TempDir& d) {
+             ::unlink(d.file("AREA1.DAT").c_str());
+             link_to(d, "AREA1.DAT", "AREA1.DAT");
+           },
+       .console = banner_console(),
+       .line = failure_line(51, 110),
+       .made = {{"quorvane.txt", banner}}},
+      {.fault = "the terminal of a process that has none (device not ready)",
+       .area = AreaBuilder(),
+       .arrange =
+           [](const TempDir& d) {
+             ::unlink(d.file("AREA1.DAT").c_str());
+             link_to(d, "AREA1.DAT", "/dev/tty");
+           },
+       .in_child = [] { ::setsid(); },
+       .console = banner_console(),
+       .line = failure_line(71, 110),
+       .made = {{"quorvane.txt", banner}}},
+      {.fault = "a file where a directory of the path should be",
+       .area = three_systems(),
+       .console = banner_console(),
+       .line = failure_line(76, 110),
+       .made = {{"quorvane.txt", banner}},
+       .argument = "AREA1.DAT/AREA1.DAT"},
+  };
+  for (const RealFault& c : cases) expect_real_fault(c);
+}
+
+TEST(RealFaults, WorkFilesThatTheSortDoesNotLeave) {
+  const std::string banner = banner_file();
+  const RealFault cases[] = {
+      {.fault = "quorvane.tmp is a directory",
+       .area = three_systems(),
+       .arrange =
+           [](const TempDir& d) { ASSERT_EQ(::mkdir(d.file("quorvane.tmp").c_str(), 0777), 0); },
+       .console = banner_console(),
+       .line = failure_line(75, 300),
+       .made = {{"quorvane.txt", banner}}},
+      {.fault = "a sort that makes no quorvane.tmo",
+       .area = three_systems(),
+       .fake_sort = "rm -f quorvane.tmo\n",
+       .console = banner_console(),
+       .line = failure_line(53, 330),
+       .made = {{"quorvane.txt", banner}}},
+      {.fault = "a sort that deletes quorvane.tmp",
+       .area = three_systems(),
+       .fake_sort = "rm -f quorvane.tmp\nPATH=${PATH#*:} exec sort\n",
+       .console = banner_console(),
+       .line = failure_line(53, 320),
+       .made = {{"quorvane.txt", banner}, {"quorvane.tmo", kSorted}}},
+  };
+  for (const RealFault& c : cases) expect_real_fault(c);
+}
+
+// Root may write and read any file, so these run as the user nobody.
+TEST(RealFaults, FilesTheUserMayNotWriteOrRead) {
+  const std::string banner = banner_file();
+  auto earlier = [](const TempDir& d, const std::string& name, mode_t mode) {
+    write_file(d.file(name), "left by an earlier run");
+    ASSERT_EQ(::chmod(d.file(name).c_str(), mode), 0);
+  };
+  const RealFault cases[] = {
+      {.fault = "a read-only directory (the report file may be written)",
+       .area = three_systems(),
+       .arrange =
+           [&](const TempDir& d) {
+             earlier(d, "quorvane.txt", 0666);
+             ASSERT_EQ(::chmod(d.path().c_str(), 0555), 0);
+           },
+       .console = banner_console(),
+       .line = failure_line(75, 300),
+       .made = {{"quorvane.txt", banner}},
+       .unprivileged = true},
+      {.fault = "a read-only quorvane.tmp",
+       .area = three_systems(),
+       .arrange = [&](const TempDir& d) { earlier(d, "quorvane.tmp", 0444); },
+       .console = banner_console(),
+       .line = failure_line(75, 300),
+       .made = {{"quorvane.txt", banner}},
+       .unprivileged = true},
+      {.fault = "an unreadable header file",
+       .area = three_systems(),
+       .arrange = [](const TempDir& d) { ASSERT_EQ(::chmod(d.file("AREA1.DAT").c_str(), 0), 0); },
+       .console = banner_console(),
+       .line = failure_line(75, 110),
+       .made = {{"quorvane.txt", banner}},
+       .unprivileged = true},
+      {.fault = "an unreadable text file",
+       .area = three_systems(),
+       .arrange = [](const TempDir& d) { ASSERT_EQ(::chmod(d.file("AREA1.bin").c_str(), 0), 0); },
+       .console = banner_console(),
+       .line = failure_line(75, 111),
+       .made = {{"quorvane.txt", banner}},
+       .unprivileged = true},
+  };
+  for (const RealFault& c : cases) {
+    if (!expect_real_fault(c)) GTEST_SKIP() << "cannot run as the user nobody: file modes untested";
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::testing
