@@ -130,19 +130,6 @@ std::vector<char*> sort_environment() {
   return env;
 }
 
-int spawn_failure_code(int error) {
-  switch (error) {
-    case ENOENT:
-      return code::kFileNotFound;
-    case EACCES:
-      return code::kAccessDenied;
-    case ENOMEM:
-      return code::kOutOfMemory;
-    default:
-      return code::kOtherError;
-  }
-}
-
 class PosixPlatform : public Platform {
  public:
   explicit PosixPlatform(std::string shell)
@@ -194,7 +181,9 @@ class PosixPlatform : public Platform {
     pid_t pid;
     int error = ::posix_spawn(&pid, shell_.c_str(), nullptr, &attributes, argv, env.data());
     posix_spawnattr_destroy(&attributes);
-    if (error != 0) fail(spawn_failure_code(error), site);
+    // The interpreter's file is looked up like any other: missing 53, a missing directory of
+    // its path 76, not executable 75, too little memory 7, no free file handle 67.
+    if (error != 0) fail_os(error, site, shell_);
     int status;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
