@@ -281,5 +281,148 @@ TEST(RealFaults, FilesTheUserMayNotWriteOrRead) {
   }
 }
 
+// ---- Faults injected through the platform layer, in this process ---------------------------
+
+struct LayerFault {
+  std::string fault{};
+  AreaBuilder area{};
+  std::function<void(FaultPlatform&)> inject{};
+  std::string console{};  // before the failure line
+  std::string line{};
+  Contents made{};
+};
+
+void expect_layer_fault(const LayerFault& c, const std::string& shell = "/bin/sh") {
+  SCOPED_TRACE(c.fault);
+  TempDir dir;
+  c.area.write(dir.path(), "AREA1");
+  Contents before = dir.contents();
+  InProcessRun run(shell);
+  if (c.inject) c.inject(run.faults());
+  EXPECT_EQ(run.run(dir.path(), "AREA1.DAT"), std::stoi(c.line.substr(7, 2)));
+  EXPECT_EQ(run.faults().shown(), c.console + c.line);
+  EXPECT_EQ(dir.contents(), expected_after(before, c.made));
+}
+
+/// Gateway posts, so that the scan reads the text file.
+AreaBuilder gateway_posts() {
+  return AreaBuilder().gateway_post("a @1:2/3 Fido\r").gateway_post("b @1:2/4 Fido\r");
+}
+
+/// More header records than one read of the header file takes.
+AreaBuilder many_records() {
+  AreaBuilder area;
+  for (int i = 0; i < 400; ++i) area.network_post(1);
+  return area;
+}
+
+TEST(LayerFaults, ReadErrorsDuringTheScan) {
+  const Contents banner_only = {{"quorvane.txt", banner_file()}};
+  const LayerFault cases[] = {
+      {.fault = "read error EIO on read 1 of the header file",
+       .area = three_systems(),
+       .inject = [](FaultPlatform& p) { p.on_read("AREA1.DAT", 1, os_error(EIO)); },
+       .console = banner_console(),
+       .line = failure_line(72, 202),
+       .made = banner_only},
+      {.fault = "device failure on read 2 of the header file",
+       .area = many_records(),
+       .inject = [](FaultPlatform& p) { p.on_read("AREA1.DAT", 2, device_failure(57)); },
+       .console = banner_console(),
+       .line = failure_line(57, 202),
+       .made = banner_only},
+      {.fault = "device not ready ENXIO on read 1 of the text file",
+       .area = gateway_posts(),
+       .inject = [](FaultPlatform& p) { p.on_read("AREA1.bin", 1, os_error(ENXIO)); },
+       .console = banner_console(),
+       .line = failure_line(71, 215),
+       .made = banner_only},
+      {.fault = "no medium ENOMEDIUM on read 1 of the text file",
+       .area = gateway_posts(),
+       .inject = [](FaultPlatform& p) { p.on_read("AREA1.bin", 1, os_error(ENOMEDIUM)); },
+       .console = banner_console(),
+       .line = failure_line(71, 215),
+       .made = banner_only},
+  };
+  for (const LayerFault& c : cases) expect_layer_fault(c);
+}
+
+TEST(LayerFaults, WriteProtectedDiskShortWritesAndFailedCloses) {
+  const std::string banner = banner_file(), report = banner + kSorted;
+  const std::string shown = banner_console() + on_console(kSorted);
+  const LayerFault cases[] = {
+      {.fault = "write-protected EROFS on create of quorvane.txt",
+       .area = three_systems(),
+       .inject = [](FaultPlatform& p) { p.on_create("quorvane.txt", os_error(EROFS)); },
+       .line = failure_line(70, 100)},
+      {.fault = "write-protected EROFS on create of quorvane.tmp",
+       .area = three_systems(),
+       .inject = [](FaultPlatform& p) { p.on_create("quorvane.tmp", os_error(EROFS)); },
+       .console = banner_console(),
+       .line = failure_line(70, 300),
+       .made = {{"quorvane.txt", banner}}},
+      {.fault = "write-protected EROFS on remove of quorvane.tmp",
+       .area = three_systems(),
+       .inject = [](FaultPlatform& p) { p.on_remove("quorvane.tmp", os_error(EROFS)); },
+       .console = banner_console(),
+       .line = failure_line(70, 320),
+       .made = {{"quorvane.txt", banner}, {"quorvane.tmp", kUnsorted}, {"quorvane.tmo", kSorted}}},
+      {.fault = "write-protected EROFS on remove of quorvane.tmo",
+       .area = three_systems(),
+       .inject = [](FaultPlatform& p) { p.on_remove("quorvane.tmo", os_error(EROFS)); },
+       .console = shown,
+       .line = failure_line(70, 140),
+       .made = {{"quorvane.txt", report}, {"quorvane.tmo", kSorted}}},
+      {.fault = "short write: write 9 of quorvane.txt stores 10 bytes",
+       .area = three_systems(),
+       .inject = [](FaultPlatform& p) { p.on_write("quorvane.txt", 9, short_write(10)); },
+       .console = banner_console() + on_console(node_lines({1, 2})),
+       .line = failure_line(61, 340),
+       .made = {{"quorvane.txt", report.substr(0, banner.size() + 41 + 10)},
+                {"quorvane.tmo", kSorted}}},
+      {.fault = "short write: write 1 of quorvane.tmp stores 50 bytes",
+       .area = three_systems(),
+       .inject = [](FaultPlatform& p) { p.on_write("quorvane.tmp", 1, short_write(50)); },
+       .console = banner_console(),
+       .line = failure_line(61, 301),
+       .made = {{"quorvane.txt", banner}, {"quorvane.tmp", kUnsorted.substr(0, 50)}}},
+      {.fault = "media error EIO on close of quorvane.txt",
+       .area = three_systems(),
+       .inject = [](FaultPlatform& p) { p.on_close("quorvane.txt", os_error(EIO)); },
+       .console = shown,
+       .line = failure_line(72, 132),
+       .made = {{"quorvane.txt", report}, {"quorvane.tmo", kSorted}}},
+  };
+  for (const LayerFault& c : cases) expect_layer_fault(c);
+}
+
+// A command interpreter that cannot be started leaves quorvane.tmp complete and no
+// quorvane.tmo.
+TEST(LayerFaults, CommandInterpreterThatCannotBeStarted) {
+  TempDir shells;
+  write_file(shells.file("not-executable"), "#!/bin/sh\n");
+  const Contents left = {{"quorvane.txt", banner_file()}, {"quorvane.tmp", kUnsorted}};
+  const std::pair<std::string, LayerFault> cases[] = {
+      {shells.file("missing"),
+       {.fault = "missing", .console = banner_console(), .line = failure_line(53, 310)}},
+      {shells.file("no-such-directory/sh"),
+       {.fault = "in a missing directory",
+        .console = banner_console(),
+        .line = failure_line(76, 310)}},
+      {shells.file("not-executable"),
+       {.fault = "not executable", .console = banner_console(), .line = failure_line(75, 310)}},
+      {"/bin/sh",
+       {.fault = "not enough memory ENOMEM",
+        .inject = [](FaultPlatform& p) { p.on_command(os_error(ENOMEM)); },
+        .console = banner_console(),
+        .line = failure_line(7, 310)}},
+  };
+  for (auto [shell, c] : cases) {
+    c.area = three_systems();
+    c.made = left;
+    expect_layer_fault(c, shell);
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::testing

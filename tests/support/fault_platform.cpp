@@ -1,0 +1,141 @@
+#include "support/fault_platform.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "driver/run.h"
+#include "platform/os_error.h"
+#include "platform/system_platform.h"
+
+namespace quorvane::testing {
+namespace {
+
+using Operation = FaultPlatform::Operation;
+
+// A file whose reads, writes and close consult the platform's rules.
+class FaultFile : public FileWrapper {
+ public:
+  FaultFile(std::unique_ptr<File> target, const FaultPlatform& rules, std::string name)
+      : FileWrapper(std::move(target)), rules_(rules), name_(std::move(name)) {}
+
+  std::size_t read(char* buffer, std::size_t n, Site site) override {
+    check(Operation::kRead, ++reads_, site);
+    return FileWrapper::read(buffer, n, site);
+  }
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site site) override {
+    check(Operation::kRead, ++reads_, site);
+    return FileWrapper::read_at(offset, buffer, n, site);
+  }
+  void write(std::string_view bytes, Site site) override {
+    if (const Fault* fault = rules_.fault_for(Operation::kWrite, name_, ++writes_)) {
+      if (fault->kept > 0) FileWrapper::write(bytes.substr(0, fault->kept), site);
+      raise_fault(*fault, site);
+    }
+    FileWrapper::write(bytes, site);
+  }
+  void close(Site site) override {
+    check(Operation::kClose, 1, site);
+    FileWrapper::close(site);
+  }
+
+ private:
+  void check(Operation operation, int n, Site site) const {
+    if (const Fault* fault = rules_.fault_for(operation, name_, n)) raise_fault(*fault, site);
+  }
+
+  const FaultPlatform& rules_;
+  std::string name_;
+  int reads_ = 0;
+  int writes_ = 0;
+};
+
+}  // namespace
+
+void raise_fault(const Fault& fault, Site site, const std::string& path) {
+  if (fault.failure_code != 0) fail(fault.failure_code, site);
+  fail_os(fault.error, site, path);
+}
+
+FaultPlatform& FaultPlatform::add(Operation operation, const std::string& name, int n,
+                                  Fault fault) {
+  rules_.push_back({operation, name, n, fault});
+  return *this;
+}
+
+FaultPlatform& FaultPlatform::on_read(const std::string& name, int n, Fault fault) {
+  return add(Operation::kRead, name, n, fault);
+}
+FaultPlatform& FaultPlatform::on_write(const std::string& name, int n, Fault fault) {
+  return add(Operation::kWrite, name, n, fault);
+}
+FaultPlatform& FaultPlatform::on_close(const std::string& name, Fault fault) {
+  return add(Operation::kClose, name, 1, fault);
+}
+FaultPlatform& FaultPlatform::on_create(const std::string& name, Fault fault) {
+  return add(Operation::kCreate, name, 1, fault);
+}
+FaultPlatform& FaultPlatform::on_remove(const std::string& name, Fault fault) {
+  return add(Operation::kRemove, name, 1, fault);
+}
+FaultPlatform& FaultPlatform::on_command(Fault fault) {
+  return add(Operation::kCommand, "", 1, fault);
+}
+
+const Fault* FaultPlatform::fault_for(Operation operation, const std::string& name, int n) const {
+  for (const Rule& rule : rules_) {
+    if (rule.operation == operation && rule.name == name && rule.n == n) return &rule.fault;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<File> FaultPlatform::wrap(std::unique_ptr<File> file, const std::string& name) {
+  return std::make_unique<FaultFile>(std::move(file), *this, name);
+}
+
+std::unique_ptr<File> FaultPlatform::open_read(const std::string& path, Site site) {
+  return wrap(PlatformWrapper::open_read(path, site), path);
+}
+
+std::unique_ptr<File> FaultPlatform::create(const std::string& path, Site site) {
+  if (const Fault* fault = fault_for(Operation::kCreate, path, 1)) raise_fault(*fault, site, path);
+  return wrap(PlatformWrapper::create(path, site), path);
+}
+
+void FaultPlatform::remove(const std::string& path, Site site) {
+  if (const Fault* fault = fault_for(Operation::kRemove, path, 1)) raise_fault(*fault, site, path);
+  PlatformWrapper::remove(path, site);
+}
+
+void FaultPlatform::run_command(const std::string& command, Site site) {
+  if (const Fault* fault = fault_for(Operation::kCommand, "", 1)) raise_fault(*fault, site);
+  PlatformWrapper::run_command(command, site);
+}
+
+namespace {
+constexpr int kSystemSignals[] = {SIGINT, SIGPIPE, SIGXFSZ};
+}
+
+InProcessRun::InProcessRun(const std::string& shell) {
+  for (int i = 0; i < 3; ++i) ::sigaction(kSystemSignals[i], nullptr, &saved_[i]);
+  system_ = make_system_platform(shell);
+  faults_ = std::make_unique<FaultPlatform>(*system_);
+}
+
+InProcessRun::~InProcessRun() {
+  faults_.reset();
+  system_.reset();
+  for (int i = 0; i < 3; ++i) ::sigaction(kSystemSignals[i], &saved_[i], nullptr);
+}
+
+int InProcessRun::run(const std::string& dir, std::string_view argument) {
+  std::string previous(4096, '\0');
+  if (::getcwd(previous.data(), previous.size()) == nullptr) throw std::runtime_error("getcwd");
+  previous.resize(previous.find('\0'));
+  if (::chdir(dir.c_str()) != 0) throw std::runtime_error("chdir " + dir);
+  int status = quorvane::run(*faults_, argument);
+  if (::chdir(previous.c_str()) != 0) throw std::runtime_error("chdir " + previous);
+  return status;
+}
+
+}  // namespace quorvane::testing

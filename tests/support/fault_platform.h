@@ -1,0 +1,122 @@
+// Fault injection for runs inside the test process: a platform that passes every call to the
+// real system platform, records the console, and makes the operations a test names fail as a
+// failing disk or system would. An injected error number goes through the same mapping the
+// system platform uses, so a fault here ends the run exactly as the real error would.
+#pragma once
+
+#include <signal.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/failure.h"
+#include "platform/platform.h"
+
+namespace quorvane::testing {
+
+/// What an injected fault raises.
+struct Fault {
+  int error = 0;         // an errno value, turned into its failure code as the platform does
+  int failure_code = 0;  // or a failure code raised as it is (a device failure without errno)
+  std::size_t kept = 0;  // for a write: the leading bytes that reach the file first
+};
+
+/// The operating system reports `error` (EIO, EROFS, ENOMEM, ...).
+inline Fault os_error(int error) {
+  return {.error = error};
+}
+/// A device failure that no errno names ("unknown unit, general failure": 57).
+inline Fault device_failure(int failure_code) {
+  return {.failure_code = failure_code};
+}
+/// A write that stores only its first `kept` bytes: the disk filled up during it.
+inline Fault short_write(std::size_t kept) {
+  return {.failure_code = code::kDiskFull, .kept = kept};
+}
+
+/// The console as text: each item as given, "\n" at each line end.
+class RecordingConsole : public Console {
+ public:
+  void clear() override { ++clears; }
+  void item(std::string_view text) override { shown.append(text); }
+  void line_end() override { shown += '\n'; }
+  void flush() override {}
+
+  std::string shown;
+  int clears = 0;
+};
+
+/// Passes every call to `target` except the ones a rule makes fail. Reads and writes are
+/// counted per opened file, from 1; read and read_at count together.
+class FaultPlatform : public PlatformWrapper {
+ public:
+  explicit FaultPlatform(Platform& target) : PlatformWrapper(target) {}
+
+  /// Read `n` of the file opened as `name` fails.
+  FaultPlatform& on_read(const std::string& name, int n, Fault fault);
+  /// Write `n` to the file created as `name` fails (after storing `fault.kept` bytes).
+  FaultPlatform& on_write(const std::string& name, int n, Fault fault);
+  /// Closing the file opened or created as `name` fails.
+  FaultPlatform& on_close(const std::string& name, Fault fault);
+  /// Creating (or emptying) `name` fails; nothing is created.
+  FaultPlatform& on_create(const std::string& name, Fault fault);
+  /// Deleting `name` fails; the file stays.
+  FaultPlatform& on_remove(const std::string& name, Fault fault);
+  /// Starting the command interpreter fails; no command runs.
+  FaultPlatform& on_command(Fault fault);
+
+  std::unique_ptr<File> open_read(const std::string& path, Site site) override;
+  std::unique_ptr<File> create(const std::string& path, Site site) override;
+  void remove(const std::string& path, Site site) override;
+  void run_command(const std::string& command, Site site) override;
+  Console& console() override { return console_; }
+
+  /// Everything the run showed on the console.
+  const std::string& shown() const { return console_.shown; }
+
+  enum class Operation { kRead, kWrite, kClose, kCreate, kRemove, kCommand };
+  /// The fault for the `n`th `operation` on `name`, or nullptr.
+  const Fault* fault_for(Operation operation, const std::string& name, int n) const;
+
+ private:
+  struct Rule {
+    Operation operation;
+    std::string name;
+    int n;
+    Fault fault;
+  };
+  FaultPlatform& add(Operation operation, const std::string& name, int n, Fault fault);
+  std::unique_ptr<File> wrap(std::unique_ptr<File> file, const std::string& name);
+
+  std::vector<Rule> rules_;
+  RecordingConsole console_;
+};
+
+/// Raises `fault` at `site`, as the system platform raises an error of `path`.
+[[noreturn]] void raise_fault(const Fault& fault, Site site, const std::string& path = {});
+
+/// A run of the program inside the test process: the system platform with command
+/// interpreter `shell`, seen through a FaultPlatform. The current directory is the run's
+/// directory only while it runs; the signal actions that the system platform sets are undone
+/// afterwards.
+class InProcessRun {
+ public:
+  explicit InProcessRun(const std::string& shell = "/bin/sh");
+  ~InProcessRun();
+  InProcessRun(const InProcessRun&) = delete;
+  InProcessRun& operator=(const InProcessRun&) = delete;
+
+  FaultPlatform& faults() { return *faults_; }
+  /// Runs the program on `argument` in `dir`; gives its exit status.
+  int run(const std::string& dir, std::string_view argument);
+
+ private:
+  struct sigaction saved_[3];
+  std::unique_ptr<Platform> system_;
+  std::unique_ptr<FaultPlatform> faults_;
+};
+
+}  // namespace quorvane::testing
