@@ -117,6 +117,12 @@ RunResult run_real_fault(const TempDir& dir, const RealFault& c) {
 /// Runs the case and checks what it left; false when it could not become the user nobody.
 bool expect_real_fault(const RealFault& c) {
   SCOPED_TRACE(c.fault);
+  if (under_runner() && (c.in_child || !c.fake_sort.empty() || c.unprivileged)) {
+    // Limits and sessions would bind the runner itself, Wine runs only as the prefix's owner,
+    // and the Windows build's sort is the command interpreter's, not a script on PATH.
+    [&] { GTEST_SKIP() << c.fault << ": a POSIX fault that cannot be made under the runner"; }();
+    return true;
+  }
   TempDir dir;
   c.area.write(dir.path(), "AREA1");
   if (c.arrange) c.arrange(dir);
