@@ -1,4 +1,5 @@
-// The standard output console as a real terminal and a real pipe receive it.
+// The standard output console as a real terminal and a real pipe receive it, and the real
+// binary on a terminal: glyphs for the bytes of a posted address, and the stop key (Ctrl+C).
 #if !defined(_WIN32)
 
 #include <fcntl.h>
@@ -7,11 +8,16 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "support/area_builder.h"
+#include "support/binary_run.h"
 
 namespace {
 
@@ -116,6 +122,207 @@ TEST(StreamConsole, AClosedPipeDoesNotEndTheRun) {
   int status = -1;
   through_pipe(args, false, status);
   EXPECT_EQ(status, 0);
+}
+
+// ---- The real binary on a terminal ----------------------------------------------------------
+
+using quorvane::testing::AreaBuilder;
+using quorvane::testing::banner_console;
+using quorvane::testing::banner_file;
+using quorvane::testing::read_file;
+using quorvane::testing::TempDir;
+using quorvane::testing::write_script;
+
+/// A program on a pseudo-terminal 80 columns wide, started in `dir` with `extra_env` added
+/// to the environment (LC_ALL=C.UTF-8 first). The terminal neither echoes what is typed nor
+/// drops the output waiting to be read when Ctrl+C is typed, so that the screen holds all the
+/// program wrote.
+class Terminal {
+ public:
+  Terminal(const std::string& dir, const std::vector<std::string>& args,
+           const std::vector<std::string>& extra_env) {
+    std::vector<std::string> env = {"LC_ALL=C.UTF-8"};
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      for (std::string& entry : env) ::putenv(entry.data());
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    if (pid_ < 0) ADD_FAILURE() << "forkpty failed";
+    termios modes{};
+    ::tcgetattr(master_, &modes);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    modes.c_lflag |= NOFLSH;
+    ::tcsetattr(master_, TCSANOW, &modes);
+  }
+  ~Terminal() {
+    if (master_ >= 0) ::close(master_);
+    if (pid_ > 0) finish();
+  }
+
+  /// Reads until the screen holds `text`; false when the output ends first.
+  bool read_until(const std::string& text) {
+    while (screen_.find(text) == std::string::npos) {
+      if (!read_some()) return false;
+    }
+    return true;
+  }
+  /// Types `key` on the keyboard.
+  void type(char key) { ASSERT_EQ(::write(master_, &key, 1), 1); }
+  /// Reads to the end of the output and waits for the program; gives its wait status.
+  int finish() {
+    while (read_some()) {
+    }
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
+  }
+  /// What the terminal received, with each "\r\n" read as "\n".
+  std::string screen() const {
+    std::string out = screen_;
+    for (std::size_t at; (at = out.find("\r\n")) != std::string::npos;) out.replace(at, 2, "\n");
+    return out;
+  }
+
+ private:
+  bool read_some() {
+    char chunk[4096];
+    for (;;) {
+      ssize_t n = ::read(master_, chunk, sizeof chunk);
+      if (n > 0) {
+        screen_.append(chunk, static_cast<std::size_t>(n));
+        return true;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      return false;  // a pseudo-terminal's master ends with EIO
+    }
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string screen_;
+};
+
+bool ended_by_stop_key(int status) {
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGINT;
+}
+
+TEST(TerminalRun, AnEscapeInAPostedAddressIsShownAsItsGlyph) {
+  TempDir dir;
+  AreaBuilder().gateway_post("Al @1:2/3\x1b[2J Fido\r").write(dir.path(), "AREA1");
+  Terminal terminal(dir.path(), {QUORVANE_BINARY, "AREA1.DAT"}, {});
+  int status = terminal.finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string line = "Fido       Node 1:2/3\x1b[2J       1 Posts";
+  std::string glyphs = "Fido       Node 1:2/3\u2190[2J       1 Posts";
+  EXPECT_EQ(terminal.screen(), kClear + banner_console() + glyphs + "\n");
+  EXPECT_EQ(terminal.screen().find('\x1b', kClear.size()), std::string::npos);
+  EXPECT_EQ(read_file(dir.file("quorvane.txt")), banner_file() + line + "\r\n");
+}
+
+// A `sort` first on PATH that presses the stop key for the program that started it (found
+// by walking up from its parent), then goes on with `rest`: the key is noted before the
+// sorted lines are shown, as when it is pressed during the scan.
+std::vector<std::string> stop_key_sort(const TempDir& bin, const std::string& rest) {
+  write_script(bin.file("sort"),
+               "p=$PPID\n"
+               "while [ \"$p\" -gt 1 ] && [ \"$(cat /proc/$p/comm)\" != quorvane ]; do\n"
+               "  p=$(cut -d' ' -f4 /proc/$p/stat)\n"
+               "done\n"
+               "[ \"$p\" -gt 1 ] && kill -INT \"$p\"\n" +
+                   rest);
+  return {"PATH=" + bin.path() + ":" + std::getenv("PATH")};
+}
+
+const std::string kSortThenGoOn = "PATH=${PATH#*:} exec sort\n";
+const std::string kTwoLines =
+    "VirtualNET Node     1           1 Posts\r\nVirtualNET Node     2           1 Posts\r\n";
+
+TEST(TerminalRun, StopKeyDuringTheScanStopsAtTheFirstSortedLine) {
+  struct Case {
+    std::string what;
+    AreaBuilder area;
+    std::string sort_rest;
+    bool through_shell;  // started by a shell that shows the status it sees
+    std::string screen_end;
+    std::map<std::string, std::string> left;  // besides the area's files
+  };
+  const AreaBuilder two = AreaBuilder().network_post(2).network_post(1);
+  const std::map<std::string, std::string> banner_alone = {{"quorvane.txt", banner_file()}};
+  const Case cases[] = {
+      {"lines to show",
+       two,
+       kSortThenGoOn,
+       false,
+       "",
+       {{"quorvane.txt", banner_file()}, {"quorvane.tmo", kTwoLines}}},
+      {"lines to show, through a shell",
+       two,
+       kSortThenGoOn,
+       true,
+       "status 130\n",
+       {{"quorvane.txt", banner_file()}, {"quorvane.tmo", kTwoLines}}},
+      {"no line to show: the run completes", AreaBuilder(), kSortThenGoOn, false, "", banner_alone},
+      {"no quorvane.tmo: no failure line either", two, "rm -f quorvane.tmo\n", false, "",
+       banner_alone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir, bin;
+    c.area.write(dir.path(), "AREA1");
+    std::map<std::string, std::string> left = dir.contents();
+    left.insert(c.left.begin(), c.left.end());
+    std::vector<std::string> args = {QUORVANE_BINARY, "AREA1.DAT"};
+    if (c.through_shell)
+      args = {"/bin/sh", "-c", "\"$0\" AREA1.DAT; echo status $?", QUORVANE_BINARY};
+    Terminal terminal(dir.path(), args, stop_key_sort(bin, c.sort_rest));
+    int status = terminal.finish();
+    if (c.through_shell || c.area.header().empty()) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    } else {
+      EXPECT_TRUE(ended_by_stop_key(status)) << status;
+    }
+    EXPECT_EQ(terminal.screen(), kClear + banner_console() + c.screen_end);
+    EXPECT_EQ(dir.contents(), left);
+  }
+}
+
+// The key pressed while the lines are shown: the terminal's reader stops after the first
+// line, so the program soon waits for the terminal with most of the lines still to show;
+// Ctrl+C is typed then, and the report must hold the lines that reached the screen.
+TEST(TerminalRun, StopKeyWhileTheLinesAreShownKeepsTheLinesShownSoFar) {
+  constexpr int kSystems = 4000;  // far more output than a terminal holds unread
+  TempDir dir;
+  AreaBuilder area;
+  for (int code = 0; code < kSystems; ++code) area.network_post(static_cast<std::int16_t>(code));
+  area.write(dir.path(), "AREA1");
+  Terminal terminal(dir.path(), {QUORVANE_BINARY, "AREA1.DAT"}, {});
+  ASSERT_TRUE(terminal.read_until("VirtualNET Node     0           1 Posts\r\n"));
+  terminal.type('\x03');
+  EXPECT_TRUE(ended_by_stop_key(terminal.finish()));
+
+  std::string head = kClear + banner_console(), screen = terminal.screen();
+  ASSERT_EQ(screen.substr(0, head.size()), head);
+  std::string shown = screen.substr(head.size()), shown_in_file;
+  int lines = 0;
+  for (std::size_t start = 0, end; (end = shown.find('\n', start)) != std::string::npos;
+       start = end + 1, ++lines) {
+    shown_in_file += shown.substr(start, end - start) + "\r\n";
+  }
+  EXPECT_GE(lines, 1);
+  EXPECT_LT(lines, kSystems);
+  EXPECT_EQ(read_file(dir.file("quorvane.txt")), banner_file() + shown_in_file);
+  EXPECT_EQ(read_file(dir.file("quorvane.tmo")).size(), std::size_t{kSystems} * 41);
 }
 
 }  // namespace
