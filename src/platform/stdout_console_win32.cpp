@@ -28,13 +28,33 @@ int console_width(HANDLE console) {
   return info.dwSize.X;
 }
 
+/// The screen model's UTF-8 output as UTF-16 for WriteConsoleW, each line end as CR LF.
+std::wstring console_text(std::string_view utf8) {
+  std::string text;
+  for (char c : utf8) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  return wide;
+}
+
 /// A console window in virtual terminal mode. Write errors are dropped.
 class WindowsConsole : public Console {
  public:
   WindowsConsole(HANDLE console, DWORD mode)
       : console_(console), old_mode_(mode), screen_(console_width(console), GlyphMode::kUtf8) {
-    ::SetConsoleMode(console_, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT |
-                                   ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    // As a terminal behaves: a line filled to the last column wraps with the next character,
+    // not at once, and a line feed is only a line feed (line ends are sent as CR LF). Consoles
+    // that do not know the delayed wrap get the rest.
+    DWORD terminal = mode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT |
+                     ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+    if (!::SetConsoleMode(console_, terminal | DISABLE_NEWLINE_AUTO_RETURN)) {
+      ::SetConsoleMode(console_, terminal);
+    }
   }
   ~WindowsConsole() override {
     flush();
@@ -52,13 +72,7 @@ class WindowsConsole : public Console {
   }
   void flush() override {
     if (buffer_.empty()) return;
-    int n = ::MultiByteToWideChar(CP_UTF8, 0, buffer_.data(), static_cast<int>(buffer_.size()),
-                                  nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) {
-      ::MultiByteToWideChar(CP_UTF8, 0, buffer_.data(), static_cast<int>(buffer_.size()),
-                            wide.data(), n);
-    }
+    std::wstring wide = console_text(buffer_);
     buffer_.clear();
     for (std::size_t done = 0; done < wide.size();) {
       DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, kChunk));
