@@ -82,6 +82,12 @@ std::string_view expected_key(std::string_view line) {
   return after.substr(0, folded(after).find(" FIDO"));
 }
 
+/// A window of 1 to 128 bytes, or of 129 to 1,145 bytes in steps of 8, so that both the
+/// window's edges and the short first read of a long text fall inside the fuzzed text.
+std::size_t window_size(unsigned char choice) {
+  return choice < 128 ? 1 + choice : 129 + (choice - 128) * 8u;
+}
+
 /// The record as a gateway post: position (bytes 174 to 177) and length (178 to 181) of its
 /// text, the first line read through a window sized by byte 1, and the key of that line.
 void check_gateway_key(std::string_view record, std::string_view text) {
@@ -101,7 +107,7 @@ void check_gateway_key(std::string_view record, std::string_view text) {
     return;
   }
   testing::MemoryFile file{std::string(text)};
-  FirstLineReader reader(file, 1 + static_cast<unsigned char>(record[0]) % 64);
+  FirstLineReader reader(file, window_size(static_cast<unsigned char>(record[0])));
   const std::uint64_t offset = static_cast<std::uint64_t>(position) - 1;
   // The neighbour first, so that the post's own read may be served by the same window.
   FUZZ_CHECK(reader.first_line(offset + 1, asked) == expected_first_line(text, offset + 1, asked));
