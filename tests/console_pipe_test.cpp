@@ -1,0 +1,66 @@
+// A console that goes away never fails the run: standard output on a pipe whose reader has
+// stopped reading, or on a full disk, gets what it can take, and the report file, the work
+// files and the exit status are those of a run whose lines were all shown.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "support/area_builder.h"
+#include "support/binary_run.h"
+
+namespace quorvane::testing {
+namespace {
+
+/// Far more lines than a pipe holds unread.
+AreaBuilder many_systems() {
+  AreaBuilder area;
+  for (int code = 0; code < 4000; ++code) area.network_post(static_cast<std::int16_t>(code));
+  return area;
+}
+
+std::string first_lines(const std::string& text, int n) {
+  std::size_t end = 0;
+  for (int i = 0; i < n; ++i) end = text.find('\n', end) + 1;
+  return text.substr(0, end);
+}
+
+TEST(ConsoleGoneAway, TheRunCompletesAsIfEveryLineWereShown) {
+  const AreaBuilder area = many_systems();
+  TempDir shown;
+  area.write(shown.path(), "AREA1");
+  RunResult complete = run_in(shown.path(), {.args = {"AREA1.DAT"}});
+  ASSERT_EQ(complete.status, 0);
+  const std::string report = read_file(shown.file("quorvane.txt"));
+  ASSERT_EQ(report.size(), banner_file().size() + 4000 * 41);
+
+  {
+    SCOPED_TRACE("quorvane AREA1.DAT | head -3");
+    TempDir dir;
+    area.write(dir.path(), "AREA1");
+    RunResult r = run_in(
+        dir.path(),
+        {.args = {"-c", "{ \"$0\" AREA1.DAT; echo $? > status; } | head -3", QUORVANE_BINARY},
+         .program = "/bin/sh"});
+    EXPECT_EQ(r.output, first_lines(banner_console(), 3));
+    EXPECT_EQ(read_file(dir.file("status")), "0\n");
+    EXPECT_TRUE(read_file(dir.file("quorvane.txt")) == report) << "the report is not complete";
+    EXPECT_EQ(dir.entries(),
+              (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.txt", "status"}));
+  }
+  {
+    SCOPED_TRACE("quorvane AREA1.DAT > /dev/full");
+    TempDir dir;
+    area.write(dir.path(), "AREA1");
+    RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}, .in_child = [] {
+                                        int full = ::open("/dev/full", O_WRONLY);
+                                        if (full < 0 || ::dup2(full, 1) != 1) _exit(124);
+                                      }});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_TRUE(read_file(dir.file("quorvane.txt")) == report) << "the report is not complete";
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.txt"}));
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::testing
