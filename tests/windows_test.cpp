@@ -1,8 +1,9 @@
 // End-to-end tests of what only the Windows build does: the command interpreter that COMSPEC
-// names, backslashes in the argument, and the console window. They run on the Windows build under a
-// runner (scripts/wine-tests, which removes Wine's own COMSPEC so that these tests decide it) and
-// skip elsewhere.
+// names, backslashes in the argument, the console window and the stop key. They run on the Windows
+// build under a runner (scripts/wine-tests, which removes Wine's own COMSPEC so that these tests
+// decide it) and skip elsewhere.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #include "support/area_builder.h"
@@ -77,9 +79,17 @@ TEST_F(WindowsRun, TheTextFileIsCutAfterTheLastBackslash) {
   EXPECT_EQ(r.output, banner_console() + "Fido       Node 1:2/3           1 Posts\n");
 }
 
-/// What a terminal `width` columns wide receives when the runner shows the program's console
-/// window on it (Wine draws its console on the terminal it runs on); sets `status`.
-std::string through_terminal(const std::string& dir, int width, int& status) {
+struct TerminalRun {
+  std::string bytes;  // what the terminal received
+  int status = -1;    // exit status, -1 when it did not end by itself within the time
+};
+
+/// Runs the program on a terminal `width` columns wide, the way the runner shows its console
+/// window there (Wine draws its console on the terminal it runs on). With `comspec`, that is
+/// the command interpreter; with `stop`, Ctrl+C is typed every half second once the banner
+/// has been shown, until the program ends.
+TerminalRun through_terminal(const std::string& dir, int width, const std::string& comspec = {},
+                             bool stop = false) {
   winsize size{};
   size.ws_row = 24;
   size.ws_col = static_cast<unsigned short>(width);
@@ -87,35 +97,75 @@ std::string through_terminal(const std::string& dir, int width, int& status) {
   pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
   if (pid == 0) {
     ::setenv("LC_ALL", "C.UTF-8", 1);  // the terminal's character set
+    if (!comspec.empty()) ::setenv("COMSPEC", comspec.c_str(), 1);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
     std::string runner = test_runner(), binary = test_binary(), arg = "AREA1.DAT";
     char* argv[] = {runner.data(), binary.data(), arg.data(), nullptr};
     ::execvp(argv[0], argv);
     ::_exit(127);
   }
-  std::string bytes;
+  TerminalRun run;
+  if (pid < 0) return run;
+  const std::string banner_end = "WWIVlink 2732";
   char chunk[4096];
-  for (ssize_t n; pid > 0 && ((n = ::read(master, chunk, sizeof chunk)) > 0 || errno == EINTR);) {
-    if (n > 0) bytes.append(chunk, static_cast<std::size_t>(n));
+  for (int ticks = 0; ticks < 120;) {  // a minute at most
+    pollfd p{master, POLLIN, 0};
+    int ready = ::poll(&p, 1, 500);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      ++ticks;
+      if (stop && run.bytes.find(banner_end) != std::string::npos)
+        (void)!::write(master, "\x03", 1);
+      continue;
+    }
+    ssize_t n = ::read(master, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the terminal's other side closed: the program ended
+    run.bytes.append(chunk, static_cast<std::size_t>(n));
   }
-  if (master >= 0) ::close(master);
   int wait_status = 0;
-  while (pid > 0 && ::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+  if (::waitpid(pid, &wait_status, WNOHANG) == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &wait_status, 0);
+    ::close(master);
+    return run;
   }
-  status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  return bytes;
+  ::close(master);
+  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  return run;
+}
+
+/// `path` as Wine names it on its drive Z:, the root of the Linux file system.
+std::string windows_path(std::string path) {
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  return "Z:" + path;
 }
 
 TEST_F(WindowsRun, TheConsoleWindowIsClearedAndShowsCodePage437Glyphs) {
   AreaBuilder().gateway_post("x @1:2/\x82\x1b[31m Fido\r").write(dir_.path(), "AREA1");
-  int status = -1;
-  std::string bytes = through_terminal(dir_.path(), 80, status);
-  EXPECT_EQ(status, 0);
+  TerminalRun run = through_terminal(dir_.path(), 80);
+  const std::string& bytes = run.bytes;
+  EXPECT_EQ(run.status, 0);
   std::size_t clear = bytes.find("\x1b[2J"), title = bytes.find("Quorvane List Utility");
   EXPECT_NE(clear, std::string::npos);
   EXPECT_LT(clear, title);
   EXPECT_NE(bytes.find("Node 1:2/\u00e9\u2190[31m"), std::string::npos);  // é and ← for 130 and 27
   EXPECT_EQ(bytes.find("\x1b[31m"), std::string::npos);  // the message's own escape never acts
+}
+
+// The command interpreter here is the line sorter, which waits for the terminal's input, so
+// Ctrl+C comes while it runs: it ends the sorter, and the program, which only noted the key,
+// stops at its next console item. That is the first item of failure 53 (the sorter made no
+// quorvane.tmo), which is therefore not shown.
+TEST_F(WindowsRun, CtrlCIsNotedAndEndsTheRunAtTheNextConsoleItemWithStatus130) {
+  std::string binary = test_binary();
+  std::string sorter = windows_path(binary.substr(0, binary.find_last_of('/')) + "/sort.exe");
+  TerminalRun run = through_terminal(dir_.path(), 80, sorter, true);
+  EXPECT_EQ(run.status, 130);
+  EXPECT_NE(run.bytes.find("WWIVlink 2732"), std::string::npos);
+  EXPECT_EQ(run.bytes.find("Error"), std::string::npos);
+  EXPECT_EQ(report(), banner_file());
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.txt"}));
 }
 
 }  // namespace
