@@ -136,7 +136,7 @@ bool expect_real_fault(const RealFault& c) {
   return true;
 }
 
-TEST(RealFaults, FullDiskFileSizeLimitAndNoFreeFileHandle) {
+TEST(RealFaults, FullDiskAndFileSizeLimit) {
   const std::string banner = banner_file();
   const std::string report = banner + kSorted;
   const std::size_t in_lines = banner.size() + 41 + 10;  // line 1 whole, 10 bytes of line 2
@@ -166,19 +166,36 @@ TEST(RealFaults, FullDiskFileSizeLimitAndNoFreeFileHandle) {
        .console = banner_console(),
        .line = failure_line(61, 301),
        .made = {{"quorvane.txt", banner}, {"quorvane.tmp", twenty_lines().substr(0, in_unsorted)}}},
-      {.fault = "no free file handle for the text file",
-       .area = three_systems(),
-       .in_child =
-           [] {
-             ::close_range(3, ~0U, 0);  // standard input, output and error, then the report
-             rlimit limit{5, 5};        // file and the header file: the text file is one too many
-             if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(124);
-           },
-       .console = banner_console(),
-       .line = failure_line(67, 111),
-       .made = {{"quorvane.txt", banner}}},
   };
   for (const RealFault& c : cases) expect_real_fault(c);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(RealFaults, NoFreeFileHandle) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers' own checks open pipes, so with no free file handle they "
+                    "fail before the program does";
+  }
+  expect_real_fault({.fault = "no free file handle for the text file",
+                     .area = three_systems(),
+                     .in_child =
+                         [] {
+                           // Standard input, output and error, the report file and the header
+                           // file: the text file is one too many.
+                           ::close_range(3, ~0U, 0);
+                           rlimit limit{5, 5};
+                           if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(124);
+                         },
+                     .console = banner_console(),
+                     .line = failure_line(67, 111),
+                     .made = {{"quorvane.txt", banner_file()}}});
 }
 
 TEST(RealFaults, HeaderFileThatCannotBeOpened) {
