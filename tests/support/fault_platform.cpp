@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "driver/run.h"
@@ -129,13 +131,15 @@ InProcessRun::~InProcessRun() {
 }
 
 int InProcessRun::run(const std::string& dir, std::string_view argument) {
-  std::string previous(4096, '\0');
-  if (::getcwd(previous.data(), previous.size()) == nullptr) throw std::runtime_error("getcwd");
-  previous.resize(previous.find('\0'));
+  // Back to the test's own directory however the run ends.
+  struct Return {
+    std::string to = std::filesystem::current_path().string();
+    ~Return() {
+      if (::chdir(to.c_str()) != 0) std::abort();
+    }
+  } back;
   if (::chdir(dir.c_str()) != 0) throw std::runtime_error("chdir " + dir);
-  int status = quorvane::run(*faults_, argument);
-  if (::chdir(previous.c_str()) != 0) throw std::runtime_error("chdir " + previous);
-  return status;
+  return quorvane::run(*faults_, argument);
 }
 
 }  // namespace quorvane::testing

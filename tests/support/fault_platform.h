@@ -37,16 +37,15 @@ inline Fault short_write(std::size_t kept) {
   return {.failure_code = code::kDiskFull, .kept = kept};
 }
 
-/// The console as text: each item as given, "\n" at each line end.
+/// The console as text: each item as given, "\n" at each line end (a clear leaves no mark).
 class RecordingConsole : public Console {
  public:
-  void clear() override { ++clears; }
+  void clear() override {}
   void item(std::string_view text) override { shown.append(text); }
   void line_end() override { shown += '\n'; }
   void flush() override {}
 
   std::string shown;
-  int clears = 0;
 };
 
 /// Passes every call to `target` except the ones a rule makes fail. Reads and writes are
