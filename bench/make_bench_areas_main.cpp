@@ -1,0 +1,138 @@
+// make_bench_areas DIR: writes the benchmark areas into DIR with the fixture builder:
+//   TYPICAL  2,000 posts from 300 systems (network posts and gateway posts with 2 KB texts)
+//   NETWORK  32,767 network posts from 4,000 systems
+//   GATE16K  32,767 gateway posts from 2,500 systems, texts of 16,384 bytes
+//   GATE100  32,767 gateway posts from 2,500 systems, texts of 100 bytes
+// Each area is NAME.DAT and NAME.bin. The posts are spread over the systems by a fixed
+// pseudo-random sequence, so every run writes the same bytes.
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/area_builder.h"
+
+namespace {
+
+using quorvane::testing::AreaBuilder;
+
+constexpr int kLargestArea = 32767;  // records: a header file of 5,930,827 bytes
+
+/// A small fixed pseudo-random sequence (xorshift), the same on every platform.
+class Sequence {
+ public:
+  explicit Sequence(std::uint64_t seed) : state_(seed) {}
+  std::uint32_t next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return static_cast<std::uint32_t>(state_ >> 16);
+  }
+  /// 0 to n - 1.
+  int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+
+ private:
+  std::uint64_t state_;
+};
+
+/// `count` distinct network codes, taken from all three numbered networks.
+std::vector<std::int16_t> network_codes(int count) {
+  std::vector<std::int16_t> codes;
+  for (int i = 0; i < count; ++i) {
+    int node = 1 + i / 3 * 7;  // 1, 8, 15, ...
+    int kind = i % 3;
+    int code = kind == 0 ? node % 10000 : kind == 1 ? 10000 + node : -node;
+    codes.push_back(static_cast<std::int16_t>(code));
+  }
+  return codes;
+}
+
+/// `count` (at most 3,600) distinct FidoNet addresses such as "1:105/42", 7 to 9 bytes.
+std::vector<std::string> fido_addresses(int count) {
+  std::vector<std::string> addresses;
+  for (int i = 0; i < count; ++i) {
+    addresses.push_back(std::to_string(1 + i % 4) + ":" + std::to_string(100 + i / 4) + "/" +
+                        std::to_string(1 + i * 37 % 999));
+  }
+  return addresses;
+}
+
+/// A gateway post's text of exactly `length` bytes: the address line, then body lines.
+std::string gateway_text(const std::string& address, int serial, std::size_t length) {
+  std::string text = "From Sysop " + std::to_string(serial % 97) + " @" + address + " Fido\r";
+  const std::string body = "The quick brown fox jumps over the lazy dog; echo mail follows.\r";
+  while (text.size() < length) text += body;
+  text.resize(length);
+  if (length > 0) text.back() = '\r';
+  return text;
+}
+
+/// Throws when the keys of `addresses` would not fit the 65,536-byte text store beside a
+/// header record and one text of `text_length` bytes (each text takes its length plus 8).
+void check_store(const std::vector<std::string>& addresses, std::size_t text_length) {
+  std::size_t used = (181 + 8) + (text_length + 8);
+  for (const std::string& a : addresses) used += a.size() + 8;
+  if (used > 65536) throw std::runtime_error("the keys would not fit the text store");
+}
+
+AreaBuilder typical_area() {
+  Sequence pick(1);
+  std::vector<std::int16_t> codes = network_codes(250);
+  std::vector<std::string> fido = fido_addresses(50);
+  AreaBuilder area;
+  for (int post = 0; post < 2000; ++post) {
+    // Every system posts at least once; the rest of the posts favour the first systems.
+    int system = post < 300 ? post : pick.below(1 + pick.below(300));
+    if (system < 250) {
+      area.network_post(codes[system]);
+    } else {
+      area.gateway_post(gateway_text(fido[system - 250], post, 2048));
+    }
+  }
+  return area;
+}
+
+AreaBuilder network_area() {
+  Sequence pick(2);
+  std::vector<std::int16_t> codes = network_codes(4000);
+  AreaBuilder area;
+  for (int post = 0; post < kLargestArea; ++post) {
+    area.network_post(codes[post < 4000 ? post : pick.below(4000)]);
+  }
+  return area;
+}
+
+AreaBuilder gateway_area(std::size_t text_length) {
+  constexpr int kSystems = 2500;
+  Sequence pick(3);
+  std::vector<std::string> fido = fido_addresses(kSystems);
+  check_store(fido, text_length);
+  AreaBuilder area;
+  for (int post = 0; post < kLargestArea; ++post) {
+    int system = post < kSystems ? post : pick.below(kSystems);
+    area.gateway_post(gateway_text(fido[system], post, text_length));
+  }
+  return area;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_bench_areas DIR\n");
+    return 2;
+  }
+  std::string dir = argv[1];
+  try {
+    typical_area().write(dir, "TYPICAL");
+    network_area().write(dir, "NETWORK");
+    gateway_area(16384).write(dir, "GATE16K");
+    gateway_area(100).write(dir, "GATE100");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_bench_areas: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

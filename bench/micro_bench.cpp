@@ -1,0 +1,97 @@
+// Micro benchmarks of the helpers the post scan runs for every record: the gateway test, the
+// splitters that cut a gateway key, the network key, the tally and the first-line reader.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "report/report_line.h"
+#include "scan/first_line_reader.h"
+#include "scan/origin.h"
+#include "scan/tally.h"
+#include "support/area_builder.h"
+#include "support/memory_file.h"
+#include "text/split.h"
+
+namespace quorvane {
+namespace {
+
+void BM_GatewayTest(benchmark::State& state) {
+  const std::string records[] = {testing::header_record("Sysop #1", 1500),
+                                 testing::header_record("Fido Gateway", 0, 1, 100)};
+  for (auto _ : state) {
+    for (const std::string& r : records) benchmark::DoNotOptimize(is_gateway_post(r));
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_GatewayTest);
+
+void BM_GatewayKey(benchmark::State& state) {
+  const std::string text = "From Ada Quill @1:105/42 Fido\rHello from the other side.\r";
+  for (auto _ : state) benchmark::DoNotOptimize(gateway_key(text));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GatewayKey);
+
+void BM_FirstPartOfALongLine(benchmark::State& state) {
+  const std::string line = std::string(200, 'x') + " fidonet";
+  for (auto _ : state) benchmark::DoNotOptimize(fnfirst_part(line, " Fido"));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(BM_FirstPartOfALongLine);
+
+void BM_NetworkKey(benchmark::State& state) {
+  const std::string record = testing::header_record("Sysop #1", -2071);
+  for (auto _ : state) benchmark::DoNotOptimize(network_key(record));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NetworkKey);
+
+// A whole area's worth of keys (32,767 posts from range(0) systems) counted into a new table.
+void BM_Tally(benchmark::State& state) {
+  const int systems = static_cast<int>(state.range(0));
+  std::vector<std::string> keys;
+  for (int i = 0; i < 32767; ++i) keys.push_back(" " + std::to_string(i * 7919 % systems));
+  for (auto _ : state) {
+    TextStore store;
+    Tally tally(store);
+    for (const std::string& k : keys) tally.count(k);
+    benchmark::DoNotOptimize(tally.entries().data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
+}
+BENCHMARK(BM_Tally)->Arg(300)->Arg(4000);
+
+// First lines of texts of range(0) bytes lying one after another in the text file.
+void BM_FirstLineReader(benchmark::State& state) {
+  const std::size_t length = static_cast<std::size_t>(state.range(0));
+  std::string bytes;
+  for (int i = 0; i < 512; ++i) {
+    std::string text = "From Sysop @1:" + std::to_string(100 + i) + "/1 Fido\r";
+    text.resize(length, 'x');
+    bytes += text;
+  }
+  testing::MemoryFile file(bytes);
+  for (auto _ : state) {
+    FirstLineReader reader(file);
+    for (std::size_t at = 0; at < bytes.size(); at += length) {
+      benchmark::DoNotOptimize(reader.first_line(at, length));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 512);
+}
+BENCHMARK(BM_FirstLineReader)->Arg(100)->Arg(16384);
+
+void BM_ReportLine(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(report_line(" 12000", 128));
+    benchmark::DoNotOptimize(report_line("2:250/1200.15", 12));
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_ReportLine);
+
+}  // namespace
+}  // namespace quorvane
+
+BENCHMARK_MAIN();
