@@ -1,5 +1,7 @@
 #include "report/line_reader.h"
 
+#include <cstring>
+
 namespace quorvane {
 
 bool LineReader::more() {
@@ -16,12 +18,19 @@ bool LineReader::at_end() {
 std::string LineReader::next() {
   std::string line;
   while (more()) {
-    char c = buffer_[begin_++];
-    if (c == '\r' && (line.empty() || line.back() != '\n')) {
-      while (more() && buffer_[begin_] == '\n') ++begin_;
-      break;
+    const char* from = buffer_.data() + begin_;
+    const void* cr = std::memchr(from, '\r', end_ - begin_);
+    std::size_t before = cr ? static_cast<const char*>(cr) - from : end_ - begin_;
+    line.append(from, before);
+    begin_ += before;
+    if (!cr) continue;
+    ++begin_;
+    if (!line.empty() && line.back() == '\n') {  // a CR right after an LF is data
+      line += '\r';
+      continue;
     }
-    line += c;
+    while (more() && buffer_[begin_] == '\n') ++begin_;
+    break;
   }
   return line;
 }

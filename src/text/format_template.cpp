@@ -52,6 +52,12 @@ void increment(std::string& digits) {
 /// The digits of |value| rounded to a whole number, halves away from zero. The decision is
 /// taken on the value's 16 significant digits, not on its binary fraction.
 std::string rounded_digits(double value) {
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {  // whole: nothing to round
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits,
+                             static_cast<long long>(std::fabs(value)));
+    return std::string(digits, end.ptr);
+  }
   char buffer[40];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
                               std::chars_format::scientific, 15);
