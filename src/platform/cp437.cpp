@@ -25,7 +25,8 @@ std::string_view cp437_utf8(unsigned char byte) {
   if (byte < 32) return kLowGlyphs[byte];
   if (byte < 127) return kPrintable.substr(byte - 32, 1);
   if (byte == 127) return kDeleteGlyph;
-  return cp437_upper_utf8(byte);
+  static const Cp437UpperGlyphs upper = convert_cp437_upper();
+  return upper[byte - 128];
 }
 
 }  // namespace quorvane

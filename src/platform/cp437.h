@@ -2,6 +2,8 @@
 // 256 bytes shows, as UTF-8, so that a modern terminal displays a message as the board did.
 #pragma once
 
+#include <array>
+#include <string>
 #include <string_view>
 
 namespace quorvane {
@@ -12,8 +14,11 @@ namespace quorvane {
 /// and symbols. Empty when this system cannot name the glyph.
 std::string_view cp437_utf8(unsigned char byte);
 
-/// The platform's half of the table: the glyph of a byte from 128 to 255, empty when the
-/// platform has no conversion for it. Built once, on first use.
-std::string_view cp437_upper_utf8(unsigned char byte);
+/// The glyphs of the bytes 128 to 255, in order, as the platform's character set conversion
+/// gives them; an entry is empty when the platform cannot convert that byte.
+using Cp437UpperGlyphs = std::array<std::string, 128>;
+
+/// The platform's half of the table, converted afresh (cp437_utf8 keeps it after first use).
+Cp437UpperGlyphs convert_cp437_upper();
 
 }  // namespace quorvane

@@ -8,8 +8,6 @@
 namespace quorvane {
 namespace {
 
-using UpperTable = std::array<std::string, 128>;
-
 /// Converts one byte with `cd`; empty when the converter refuses it.
 std::string convert_byte(iconv_t cd, unsigned char byte) {
   char in[1] = {static_cast<char>(byte)};
@@ -32,8 +30,10 @@ iconv_t open_converter() {
   return reinterpret_cast<iconv_t>(-1);
 }
 
-UpperTable build_upper_table() {
-  UpperTable table;
+}  // namespace
+
+Cp437UpperGlyphs convert_cp437_upper() {
+  Cp437UpperGlyphs table;
   iconv_t cd = open_converter();
   if (cd == reinterpret_cast<iconv_t>(-1)) return table;  // no converter: every entry empty
   for (int byte = 128; byte < 256; ++byte) {
@@ -41,14 +41,6 @@ UpperTable build_upper_table() {
   }
   iconv_close(cd);
   return table;
-}
-
-}  // namespace
-
-std::string_view cp437_upper_utf8(unsigned char byte) {
-  static const UpperTable table = build_upper_table();
-  if (byte < 128) return {};
-  return table[byte - 128];
 }
 
 }  // namespace quorvane

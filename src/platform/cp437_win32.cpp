@@ -9,7 +9,6 @@
 namespace quorvane {
 namespace {
 
-using UpperTable = std::array<std::string, 128>;
 constexpr UINT kCodePage437 = 437;
 
 /// The UTF-8 text of what `byte` shows in code page 437; empty when Windows cannot convert it.
@@ -24,20 +23,14 @@ std::string convert_byte(unsigned char byte) {
   return std::string(out, static_cast<std::size_t>(m));
 }
 
-UpperTable build_upper_table() {
-  UpperTable table;
+}  // namespace
+
+Cp437UpperGlyphs convert_cp437_upper() {
+  Cp437UpperGlyphs table;
   for (int byte = 128; byte < 256; ++byte) {
     table[byte - 128] = convert_byte(static_cast<unsigned char>(byte));
   }
   return table;
-}
-
-}  // namespace
-
-std::string_view cp437_upper_utf8(unsigned char byte) {
-  static const UpperTable table = build_upper_table();
-  if (byte < 128) return {};
-  return table[byte - 128];
 }
 
 }  // namespace quorvane
