@@ -1,11 +1,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csetjmp>
 #include <csignal>
 #include <cstring>
 #include <vector>
@@ -26,12 +30,57 @@ extern "C" void note_stop_key(int) {
   g_stop_pressed = 1;
 }
 
+// Set only while guarded_copy() copies from a mapping: where a SIGBUS in that copy jumps to.
+constinit thread_local sigjmp_buf* t_copy_guard = nullptr;
+
+// A page of a mapping that cannot be read (the file was cut short, or the disk failed) raises
+// SIGBUS. During a guarded copy the copy is abandoned; any other SIGBUS ends the process as
+// it would without this handler.
+extern "C" void on_bus_error(int signal_number) {
+  if (sigjmp_buf* guard = t_copy_guard) siglongjmp(*guard, 1);
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+// The handler runs with SIGBUS unblocked (SA_NODEFER), so the jump out of it needs no saved
+// signal mask and a guarded copy costs no system call.
+void install_bus_error_handler() {
+  struct sigaction action {};
+  action.sa_handler = on_bus_error;
+  action.sa_flags = SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);
+}
+
+/// Copies `n` bytes from a mapping; false when a page of it could not be read, leaving
+/// `to` partly written.
+bool guarded_copy(char* to, const char* from, std::size_t n) {
+  sigjmp_buf guard;
+  if (sigsetjmp(guard, 0) != 0) {
+    t_copy_guard = nullptr;
+    return false;
+  }
+  t_copy_guard = &guard;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(to, from, n);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  t_copy_guard = nullptr;
+  return true;
+}
+
+// A regular file's bytes are read through a read-only mapping of one window of it at a time,
+// which saves a system call per positioned read.
+constexpr std::size_t kMapWindow = std::size_t{4} << 20;
+
 class PosixFile : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
   ~PosixFile() override {
+    drop_window();
     if (fd_ >= 0) ::close(fd_);
   }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
 
   std::size_t read(char* buffer, std::size_t n, Site site) override {
     std::size_t done = 0;
@@ -45,16 +94,17 @@ class PosixFile : public File {
     return done;
   }
 
+  /// Served from the mapping where it holds the bytes; the rest (the end of the file, a page
+  /// that cannot be read, a file that cannot be mapped) by pread, which gives the short read
+  /// or the failure.
   std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site site) override {
     std::size_t done = 0;
     while (done < n) {
-      ssize_t got = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) fail_os(errno, site);
+      std::size_t got = copy_mapped(offset + done, buffer + done, n - done);
       if (got == 0) break;
-      done += static_cast<std::size_t>(got);
+      done += got;
     }
-    return done;
+    return done + read_direct(offset + done, buffer + done, n - done, site);
   }
 
   std::uint64_t size(Site site) override {
@@ -75,13 +125,75 @@ class PosixFile : public File {
   }
 
   void close(Site site) override {
+    drop_window();
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) fail_os(errno, site);
   }
 
  private:
+  std::size_t read_direct(std::uint64_t offset, char* buffer, std::size_t n, Site site) {
+    std::size_t done = 0;
+    while (done < n) {
+      ssize_t got = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) fail_os(errno, site);
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  }
+
+  // Copies what the window holds of the `n` bytes at `offset`, first mapping the window that
+  // holds `offset` when the present one does not; 0 when those bytes are not mapped.
+  std::size_t copy_mapped(std::uint64_t offset, char* buffer, std::size_t n) {
+    bool inside =
+        window_ != nullptr && offset >= window_offset_ && offset - window_offset_ < window_length_;
+    if (!inside && !map_window(offset)) return 0;
+    std::size_t start = static_cast<std::size_t>(offset - window_offset_);
+    std::size_t take = std::min(n, window_length_ - start);
+    if (guarded_copy(buffer, window_ + start, take)) return take;
+    drop_window();  // the file has changed; the next read maps it afresh
+    return 0;
+  }
+
+  // Maps the window that holds `offset`, cut at the file's present end; false when there is
+  // no byte to map there or the file cannot be mapped.
+  bool map_window(std::uint64_t offset) {
+    if (!mappable_) return false;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+      mappable_ = false;
+      return false;
+    }
+    std::uint64_t end = static_cast<std::uint64_t>(st.st_size);
+    if (offset >= end) return false;
+    drop_window();
+    std::uint64_t base = offset - offset % kMapWindow;
+    std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kMapWindow, end - base));
+    void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(base));
+    if (map == MAP_FAILED) {
+      mappable_ = false;  // as on a file system without mappings, or a file open for writing
+      return false;
+    }
+    window_ = static_cast<char*>(map);
+    window_offset_ = base;
+    window_length_ = length;
+    return true;
+  }
+
+  void drop_window() {
+    if (window_ != nullptr) ::munmap(window_, window_length_);
+    window_ = nullptr;
+    window_length_ = 0;
+  }
+
   int fd_;
+  bool mappable_ = true;
+  char* window_ = nullptr;  // read-only (PROT_READ)
+  std::uint64_t window_offset_ = 0;
+  std::size_t window_length_ = 0;
 };
 
 // The one entry of the directory of `path` whose name equals its last component ignoring
@@ -141,6 +253,7 @@ class PosixPlatform : public Platform {
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    install_bus_error_handler();
   }
 
   std::unique_ptr<File> open_read(const std::string& path, Site site) override {

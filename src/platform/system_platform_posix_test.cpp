@@ -1,0 +1,139 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <random>
+#include <string>
+
+#include "platform/failure.h"
+#include "platform/system_platform.h"
+#include "support/area_builder.h"
+#include "support/binary_run.h"
+
+namespace quorvane {
+namespace {
+
+using testing::TempDir;
+
+std::string random_bytes(std::size_t n) {
+  std::mt19937 random(7);
+  std::string bytes(n, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+// read_at's result as a string, the bytes it did not fill left out.
+std::string read_at(File& file, std::uint64_t offset, std::size_t n) {
+  std::string buffer(n, '\x55');
+  buffer.resize(file.read_at(offset, buffer.data(), n, Site::kReadText));
+  return buffer;
+}
+
+// What the file holds of the `n` bytes at `offset`.
+std::string expected_at(const std::string& bytes, std::uint64_t offset, std::size_t n) {
+  return offset >= bytes.size() ? std::string() : bytes.substr(offset, n);
+}
+
+// The file is read through windows of a few megabytes: the reads start and end on either
+// side of every megabyte, so each window's edges are crossed whatever its size.
+TEST(PosixFileReadAt, GivesTheFileBytesAcrossWindowsAndShortAtTheEnd) {
+  constexpr std::size_t kMB = std::size_t{1} << 20;
+  TempDir dir;
+  const std::string bytes = random_bytes(9 * kMB + 12345);
+  testing::write_file(dir.file("TEXT.bin"), bytes);
+  auto platform = make_system_platform();
+  auto file = platform->open_read(dir.file("TEXT.bin"), Site::kOpenText);
+
+  const std::size_t size = bytes.size();
+  const std::pair<std::uint64_t, std::size_t> cases[] = {
+      {0, 256},          {4 * kMB - 100, 300}, {4 * kMB - 1, 1}, {4 * kMB, 1},
+      {8 * kMB - 5, 10}, {1000, 8 * kMB},      {size - 50, 200}, {size - 1, 1},
+      {size, 10},        {size + 5000, 10},    {0, size + 100},  {3 * kMB, 0},
+  };
+  for (auto [offset, n] : cases) {
+    EXPECT_EQ(read_at(*file, offset, n), expected_at(bytes, offset, n)) << offset << " " << n;
+  }
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 3000; ++i) {
+    std::uint64_t offset = random() % (size + 1000);
+    std::size_t n = random() % 20000;
+    ASSERT_EQ(read_at(*file, offset, n), expected_at(bytes, offset, n)) << offset << " " << n;
+  }
+}
+
+// Cut the file short after a read has mapped it, then read: the pages past the new end are
+// gone from the mapping, and the read gives what pread gives instead of ending the process.
+TEST(PosixFileReadAt, AFileCutShortAfterItWasMappedReadsAsPreadReadsIt) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  struct Case {
+    std::uint64_t offset;
+    std::size_t n;
+    std::size_t expected_length;
+  };
+  const Case cases[] = {
+      {5 * page, 100, 0},        // wholly past the new end
+      {2 * page, 1, 0},          // at the new end
+      {2 * page - 10, 100, 10},  // across the new end: a short read
+      {page, 2 * page, page},    // from a kept page on past the new end
+      {8 * page - 1, 100, 0},    // in the last page the mapping held
+  };
+  TempDir dir;
+  const std::string bytes = random_bytes(8 * page);
+  auto platform = make_system_platform();
+  for (const Case& c : cases) {
+    testing::write_file(dir.file("TEXT.bin"), bytes);
+    auto file = platform->open_read(dir.file("TEXT.bin"), Site::kOpenText);
+    ASSERT_EQ(read_at(*file, 7 * page, 16), bytes.substr(7 * page, 16));  // maps the file
+    int writer = ::open(dir.file("TEXT.bin").c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::ftruncate(writer, static_cast<off_t>(2 * page)), 0);
+    std::string by_pread(c.n, '\0');
+    ssize_t preads = ::pread(writer, by_pread.data(), c.n, static_cast<off_t>(c.offset));
+    ::close(writer);
+    ASSERT_GE(preads, 0);
+    by_pread.resize(static_cast<std::size_t>(preads));
+
+    std::string got = read_at(*file, c.offset, c.n);
+    EXPECT_EQ(got.size(), c.expected_length) << c.offset;
+    EXPECT_EQ(got, by_pread) << c.offset;
+    EXPECT_EQ(got, bytes.substr(c.offset, c.expected_length)) << c.offset;
+    EXPECT_EQ(read_at(*file, 100, 50), bytes.substr(100, 50)) << "after " << c.offset;
+  }
+}
+
+// A bus error outside a mapped read is not swallowed: the process ends by SIGBUS.
+TEST(PosixFileReadAtDeathTest, ABusErrorElsewhereStillEndsTheProcess) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  TempDir dir;
+  testing::write_file(dir.file("OTHER.bin"), random_bytes(2 * page));
+  auto platform = make_system_platform();  // installs the handler of mapped reads
+  EXPECT_EXIT(
+      {
+        int fd = ::open(dir.file("OTHER.bin").c_str(), O_RDWR);
+        void* map = ::mmap(nullptr, 2 * page, PROT_READ, MAP_SHARED, fd, 0);
+        if (map == MAP_FAILED || ::ftruncate(fd, 0) != 0) _exit(3);
+        volatile char c = static_cast<volatile char*>(map)[page];
+        _exit(c == 0 ? 4 : 5);
+      },
+      ::testing::KilledBySignal(SIGBUS), "");
+}
+
+// A file that cannot be mapped (here one open for writing only) fails as pread fails.
+TEST(PosixFileReadAt, AFileThatCannotBeMappedFailsAsPreadFails) {
+  TempDir dir;
+  auto platform = make_system_platform();
+  auto file = platform->create(dir.file("OUT.txt"), Site::kCreateReport);
+  file->write("some bytes", Site::kWriteBanner);
+  try {
+    read_at(*file, 0, 4);
+    FAIL() << "a read of a file open for writing only succeeded";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.code, code::kOtherError);
+    EXPECT_EQ(f.site, Site::kReadText);
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
