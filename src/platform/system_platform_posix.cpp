@@ -69,7 +69,12 @@ bool guarded_copy(char* to, const char* from, std::size_t n) {
 }
 
 // A regular file's bytes are read through a read-only mapping of one window of it at a time,
-// which saves a system call per positioned read.
+// which saves a system call per positioned read. A window starts at a multiple of its size
+// (so of every page size) and ends at the file's length when it was mapped. Windows of 2 MB
+// or more are placed so that the system can map a large page of the page cache with one
+// fault: with 1 MB windows, 32,767 reads 16 KB apart took ten times the faults and 2.5 times
+// as long. The one difference from pread: when the file is cut short while a window is
+// mapped, the bytes of the new last page that lie past the new end read as zeros.
 constexpr std::size_t kMapWindow = std::size_t{4} << 20;
 
 class PosixFile : public File {
