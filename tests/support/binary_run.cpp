@@ -154,15 +154,20 @@ void drop_root() {
 
 namespace {
 
+// The title and the date are the program's own; the credit and contact texts are whatever
+// the banner holds, checked for their form (lengths, blanks) by the banner's own test.
 std::string banner_lines(const char* line_end) {
-  std::string rule(kTitle.size(), '=');
+  const std::string lines[] = {
+      "Quorvane List Utility Version 3.0",
+      "=================================",
+      "",
+      std::string(kCredit) + "5th February 1992",
+      std::string(kContact1),
+      std::string(kContact2),
+      "",
+  };
   std::string out;
-  for (std::string_view line : {kTitle, std::string_view(rule), std::string_view(), kCredit}) {
-    out.append(line);
-    if (line != kCredit) out += line_end;
-  }
-  out.append(kDateText).append(line_end);
-  out.append(kContact1).append(line_end).append(kContact2).append(line_end).append(line_end);
+  for (const std::string& line : lines) out += line + line_end;
   return out;
 }
 
