@@ -125,6 +125,9 @@ RunResult run_in(const std::string& dir, const RunOptions& options) {
     ::close(out[1]);
     int null_in = ::open("/dev/null", O_RDONLY);
     ::dup2(null_in, 0);
+    // Only standard input, output and error go to the program, whatever this process has
+    // open: the tests that limit file handles count on it.
+    ::close_range(3, ~0U, 0);
     if (::chdir(dir.c_str()) != 0) _exit(126);
     if (options.in_child) options.in_child();
     ::execvpe(program.c_str(), argv.data(), envp.data());
