@@ -4,30 +4,25 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "platform/platform.h"
+#include "platform/buffered_reader.h"
 
 namespace quorvane {
 
 class LineReader {
  public:
   explicit LineReader(File& file, std::size_t buffer_size = 1 << 16)
-      : file_(file), buffer_(buffer_size) {}
+      : bytes_(file, Site::kReadSorted, buffer_size) {}
 
   /// True when no byte is left to read.
-  bool at_end();
+  bool at_end() { return bytes_.peek().empty(); }
 
   /// The next line, without its CR and the LFs skipped after it. A last line without a CR is
   /// returned whole.
   std::string next();
 
  private:
-  bool more();  // refills the buffer; false at the end of the file
-  File& file_;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
+  BufferedReader bytes_;
 };
 
 }  // namespace quorvane

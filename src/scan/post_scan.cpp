@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "platform/buffered_reader.h"
 #include "platform/failure.h"
 #include "scan/first_line_reader.h"
 #include "scan/origin.h"
-#include "scan/record_reader.h"
 #include "text/fields.h"
 
 namespace quorvane {
@@ -52,7 +52,7 @@ int record_count(std::uint64_t length) {
 
 void scan_posts(File& header, File& text, TextStore& store, Tally& tally) {
   int count = record_count(header.size(Site::kHeaderLength));
-  RecordReader records(header);
+  BufferedReader records(header, Site::kReadRecord);
   FirstLineReader texts(text);
   NetworkEntries networks;
   for (int r = 1; r <= count; ++r) {
