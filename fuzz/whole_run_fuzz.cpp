@@ -54,6 +54,7 @@ class FuzzPlatform : public PlatformWrapper {
  public:
   using PlatformWrapper::PlatformWrapper;
   Console& console() override { return console_; }
+  void error_line(std::string_view text) override { errors.append(text).append("\n"); }
   bool stop_requested() override { return false; }
   void run_command(const std::string& command, Site) override {
     FUZZ_CHECK(command == kSortCommand);
@@ -71,6 +72,7 @@ class FuzzPlatform : public PlatformWrapper {
   }
 
   KeptConsole console_;
+  std::string errors;    // what the run wrote to standard error
   std::string unsorted;  // what the sort was given
 };
 
@@ -172,6 +174,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(report == g_place->banner);
     const std::vector<std::string>& shown = platform.console_.lines;
     FUZZ_CHECK(shown.size() == 9 && shown[7].starts_with("Error  " + std::to_string(status)));
+    FUZZ_CHECK(platform.errors.starts_with("quorvane: AREA.DAT: ") &&
+               platform.errors.find("(error " + std::to_string(status) + " at ") !=
+                   std::string::npos);
   }
   fs::current_path(g_place->home);
   return 0;

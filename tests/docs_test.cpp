@@ -1,4 +1,5 @@
-// The README's tables of failure codes and failure locations say what the program does.
+// The README's tables of failure codes, failure locations and the diagnostics' words say what
+// the program does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,12 +15,19 @@ TEST(Docs, ReadmeListsEveryFailureCodeAndLocation) {
   const std::string readme = read_file(std::string(QUORVANE_SOURCE_DIR) + "/README.md");
   ASSERT_FALSE(readme.empty());
   for (const CodeInfo& c : all_codes()) {
-    std::string row = "| " + std::to_string(c.code) + " | " + std::string(c.cause) + " |\n";
+    std::string row = "| " + std::to_string(c.code) + " | " + std::string(c.cause) + " | " +
+                      std::string(c.says) + " |\n";
     EXPECT_NE(readme.find(row), std::string::npos) << row;
   }
   for (const SiteInfo& s : all_sites()) {
-    std::string row =
-        "| " + std::to_string(static_cast<unsigned>(s.site)) + " | " + std::string(s.what) + " |\n";
+    std::string row = "| " + std::to_string(static_cast<unsigned>(s.site)) + " | " +
+                      std::string(s.what) + " | " + std::string(s.concerns) + " |\n";
+    EXPECT_NE(readme.find(row), std::string::npos) << row;
+  }
+  for (const SiteCause& c : all_site_causes()) {
+    std::string row = "| " + std::to_string(c.code) + " at " +
+                      std::to_string(static_cast<unsigned>(c.site)) + " | " + std::string(c.says) +
+                      " |\n";
     EXPECT_NE(readme.find(row), std::string::npos) << row;
   }
 }

@@ -68,6 +68,12 @@ std::string failure_line(int code, int site) {
   return "Error  " + std::to_string(code) + "  at Address  " + std::to_string(site) + " \n";
 }
 
+/// The diagnostic on standard error: "quorvane: NAME: CAUSE (error CODE at SITE)" and "\n".
+std::string diagnostic(const std::string& name, const std::string& cause, int code, int site) {
+  return "quorvane: " + name + ": " + cause + " (error " + std::to_string(code) + " at " +
+         std::to_string(site) + ")\n";
+}
+
 /// What the directory must hold after the run: what it held before, with `made` laid over
 /// it (the report file, a work file left behind), and nothing else.
 Contents expected_after(Contents before, const Contents& made) {
@@ -85,6 +91,7 @@ struct RealFault {
   std::string fake_sort{};                        // a `sort` script first on PATH, when given
   std::string console{};                          // before the failure line
   std::string line{};
+  std::string diagnostic{};  // on standard error
   Contents made{};
   std::string argument = "AREA1.DAT";
   bool unprivileged = false;  // run as the user nobody, for whom file modes count
@@ -132,6 +139,7 @@ bool expect_real_fault(const RealFault& c) {
   EXPECT_EQ(r.status, std::stoi(c.line.substr(7, 2)));
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.output, c.console + c.line);
+  EXPECT_EQ(r.errors, c.diagnostic);
   EXPECT_EQ(dir.contents(), expected_after(before, c.made));
   return true;
 }
@@ -147,24 +155,28 @@ TEST(RealFaults, FullDiskAndFileSizeLimit) {
        .arrange = [](const TempDir& d) { link_to(d, "quorvane.tmp", "/dev/full"); },
        .console = banner_console(),
        .line = failure_line(61, 301),
+       .diagnostic = diagnostic("quorvane.tmp", "the disk is full or the file too large", 61, 301),
        .made = {{"quorvane.txt", banner}}},
       {.fault = "file size limit inside the banner",
        .area = three_systems(),
        .in_child = file_size_limit(100),
        .console = banner_console(),
        .line = failure_line(61, 101),
+       .diagnostic = diagnostic("quorvane.txt", "the disk is full or the file too large", 61, 101),
        .made = {{"quorvane.txt", banner.substr(0, 100)}}},
       {.fault = "file size limit inside the second report line",
        .area = three_systems(),
        .in_child = file_size_limit(in_lines),
        .console = banner_console() + on_console(node_lines({1, 2})),
        .line = failure_line(61, 340),
+       .diagnostic = diagnostic("quorvane.txt", "the disk is full or the file too large", 61, 340),
        .made = {{"quorvane.txt", report.substr(0, in_lines)}, {"quorvane.tmo", kSorted}}},
       {.fault = "file size limit inside quorvane.tmp",
        .area = twenty_systems(),
        .in_child = file_size_limit(in_unsorted),
        .console = banner_console(),
        .line = failure_line(61, 301),
+       .diagnostic = diagnostic("quorvane.tmp", "the disk is full or the file too large", 61, 301),
        .made = {{"quorvane.txt", banner}, {"quorvane.tmp", twenty_lines().substr(0, in_unsorted)}}},
   };
   for (const RealFault& c : cases) expect_real_fault(c);
@@ -187,19 +199,19 @@ TEST(RealFaults, NoFreeFileHandle) {
                      .area = three_systems(),
                      .in_child =
                          [] {
-                           // Standard input, output and error, the report file and the header
-                           // file: the text file is one too many.
+                           // Standard input, output and error and the header file: the text
+                           // file is one too many, and the report file is never reached.
                            ::close_range(3, ~0U, 0);
-                           rlimit limit{5, 5};
+                           rlimit limit{4, 4};
                            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(124);
                          },
-                     .console = banner_console(),
                      .line = failure_line(67, 111),
-                     .made = {{"quorvane.txt", banner_file()}}});
+                     .diagnostic = diagnostic("AREA1.bin", "too many open files", 67, 111),
+                     .made = {}});
 }
 
+// The area's files are opened before the report file: no banner, quorvane.txt not made.
 TEST(RealFaults, HeaderFileThatCannotBeOpened) {
-  const std::string banner = banner_file();
   const RealFault cases[] = {
       {.fault = "a link that leads to itself (any other error)",
        .area = AreaBuilder(),
@@ -208,9 +220,9 @@ TEST(RealFaults, HeaderFileThatCannotBeOpened) {
              ::unlink(d.file("AREA1.DAT").c_str());
              link_to(d, "AREA1.DAT", "AREA1.DAT");
            },
-       .console = banner_console(),
        .line = failure_line(51, 110),
-       .made = {{"quorvane.txt", banner}}},
+       .diagnostic = diagnostic("AREA1.DAT", "an unexpected error from the system", 51, 110),
+       .made = {}},
       {.fault = "the terminal of a process that has none (device not ready)",
        .area = AreaBuilder(),
        .arrange =
@@ -219,14 +231,14 @@ TEST(RealFaults, HeaderFileThatCannotBeOpened) {
              link_to(d, "AREA1.DAT", "/dev/tty");
            },
        .in_child = [] { ::setsid(); },
-       .console = banner_console(),
        .line = failure_line(71, 110),
-       .made = {{"quorvane.txt", banner}}},
+       .diagnostic = diagnostic("AREA1.DAT", "device not ready", 71, 110),
+       .made = {}},
       {.fault = "a file where a directory of the path should be",
        .area = three_systems(),
-       .console = banner_console(),
        .line = failure_line(76, 110),
-       .made = {{"quorvane.txt", banner}},
+       .diagnostic = diagnostic("AREA1.DAT/AREA1.DAT", "no such directory", 76, 110),
+       .made = {},
        .argument = "AREA1.DAT/AREA1.DAT"},
   };
   for (const RealFault& c : cases) expect_real_fault(c);
@@ -241,18 +253,21 @@ TEST(RealFaults, WorkFilesThatTheSortDoesNotLeave) {
            [](const TempDir& d) { ASSERT_EQ(::mkdir(d.file("quorvane.tmp").c_str(), 0777), 0); },
        .console = banner_console(),
        .line = failure_line(75, 300),
+       .diagnostic = diagnostic("quorvane.tmp", "access denied", 75, 300),
        .made = {{"quorvane.txt", banner}}},
       {.fault = "a sort that makes no quorvane.tmo",
        .area = three_systems(),
        .fake_sort = "rm -f quorvane.tmo\n",
        .console = banner_console(),
        .line = failure_line(53, 330),
+       .diagnostic = diagnostic("quorvane.tmo", "no such file", 53, 330),
        .made = {{"quorvane.txt", banner}}},
       {.fault = "a sort that deletes quorvane.tmp",
        .area = three_systems(),
        .fake_sort = "rm -f quorvane.tmp\nPATH=${PATH#*:} exec sort\n",
        .console = banner_console(),
        .line = failure_line(53, 320),
+       .diagnostic = diagnostic("quorvane.tmp", "no such file", 53, 320),
        .made = {{"quorvane.txt", banner}, {"quorvane.tmo", kSorted}}},
   };
   for (const RealFault& c : cases) expect_real_fault(c);
@@ -275,6 +290,7 @@ TEST(RealFaults, FilesTheUserMayNotWriteOrRead) {
            },
        .console = banner_console(),
        .line = failure_line(75, 300),
+       .diagnostic = diagnostic("quorvane.tmp", "access denied", 75, 300),
        .made = {{"quorvane.txt", banner}},
        .unprivileged = true},
       {.fault = "a read-only quorvane.tmp",
@@ -282,21 +298,22 @@ TEST(RealFaults, FilesTheUserMayNotWriteOrRead) {
        .arrange = [&](const TempDir& d) { earlier(d, "quorvane.tmp", 0444); },
        .console = banner_console(),
        .line = failure_line(75, 300),
+       .diagnostic = diagnostic("quorvane.tmp", "access denied", 75, 300),
        .made = {{"quorvane.txt", banner}},
        .unprivileged = true},
       {.fault = "an unreadable header file",
        .area = three_systems(),
        .arrange = [](const TempDir& d) { ASSERT_EQ(::chmod(d.file("AREA1.DAT").c_str(), 0), 0); },
-       .console = banner_console(),
        .line = failure_line(75, 110),
-       .made = {{"quorvane.txt", banner}},
+       .diagnostic = diagnostic("AREA1.DAT", "access denied", 75, 110),
+       .made = {},
        .unprivileged = true},
       {.fault = "an unreadable text file",
        .area = three_systems(),
        .arrange = [](const TempDir& d) { ASSERT_EQ(::chmod(d.file("AREA1.bin").c_str(), 0), 0); },
-       .console = banner_console(),
        .line = failure_line(75, 111),
-       .made = {{"quorvane.txt", banner}},
+       .diagnostic = diagnostic("AREA1.bin", "access denied", 75, 111),
+       .made = {},
        .unprivileged = true},
   };
   for (const RealFault& c : cases) {
@@ -324,6 +341,12 @@ void expect_layer_fault(const LayerFault& c, const std::string& shell = "/bin/sh
   if (c.inject) c.inject(run.faults());
   EXPECT_EQ(run.run(dir.path(), "AREA1.DAT"), std::stoi(c.line.substr(7, 2)));
   EXPECT_EQ(run.faults().shown(), c.console + c.line);
+  // The diagnostic carries the failure line's code and location.
+  const std::string& errors = run.faults().errors();
+  std::string code = c.line.substr(7, 2), site = c.line.substr(c.line.size() - 5, 3);
+  if (code.back() == ' ') code.pop_back();
+  EXPECT_TRUE(errors.starts_with("quorvane: ")) << errors;
+  EXPECT_TRUE(errors.ends_with(" (error " + code + " at " + site + ")\n")) << errors;
   EXPECT_EQ(dir.contents(), expected_after(before, c.made));
 }
 

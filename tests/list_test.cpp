@@ -22,11 +22,13 @@ class ListTest : public ::testing::Test {
     return run_in(dir_.path(), {.args = {"AREA1.DAT"}});
   }
   std::string report() const { return read_file(dir_.file("quorvane.txt")); }
-  // The run failed with `line` as its last console line, leaving the banner alone in the
-  // report and no work file.
-  void expect_scan_failure(const RunResult& r, int code, const std::string& line) {
+  // The run failed with `line` as its last console line and `diagnostic` on standard error,
+  // leaving the banner alone in the report and no work file.
+  void expect_scan_failure(const RunResult& r, int code, const std::string& line,
+                           const std::string& diagnostic) {
     EXPECT_EQ(r.status, code);
     EXPECT_EQ(r.output, banner_console() + line + "\n");
+    EXPECT_EQ(r.errors, diagnostic + "\n");
     EXPECT_EQ(report(), banner_file());
     EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.txt"}));
   }
@@ -122,21 +124,26 @@ TEST_F(ListTest, AFinalPieceOf91BytesIsARecordAndOf90IsNotRead) {
 TEST_F(ListTest, AShortFinalGatewayRecordIsFailureFive) {
   AreaBuilder area;
   area.network_post(1).raw_record(header_record("FIDO GATEWAY", 0, 1, 1).substr(0, 91));
-  expect_scan_failure(run(area), 5, "Error  5  at Address  251 ");
+  expect_scan_failure(run(area), 5, "Error  5  at Address  251 ",
+                      "quorvane: AREA1.DAT: the last header record is too short for a gateway "
+                      "post (error 5 at 251)");
 }
 
 TEST_F(ListTest, ValuesThatDoNotFitAreFailureSix) {
-  expect_scan_failure(run(AreaBuilder().gateway_post_at(1, 40000)), 6,
-                      "Error  6  at Address  213 ");
+  expect_scan_failure(run(AreaBuilder().gateway_post_at(1, 40000)), 6, "Error  6  at Address  213 ",
+                      "quorvane: AREA1.DAT: a gateway post's text length is outside "
+                      "-32768..32767 (error 6 at 213)");
   expect_scan_failure(run(AreaBuilder().gateway_post_at(INT32_MIN, 1)), 6,
-                      "Error  6  at Address  211 ");
+                      "Error  6  at Address  211 ",
+                      "quorvane: AREA1.DAT: a gateway post's text position is -2147483648 "
+                      "(error 6 at 211)");
 }
 
 TEST_F(ListTest, AHeaderFileOfMoreThan32767RecordsIsFailureSixBeforeTheFirstRecord) {
   AreaBuilder().write(dir_.path(), "AREA1");
   ASSERT_EQ(::truncate(dir_.file("AREA1.DAT").c_str(), 5930918), 0);
-  expect_scan_failure(run_in(dir_.path(), {.args = {"AREA1.DAT"}}), 6,
-                      "Error  6  at Address  201 ");
+  expect_scan_failure(run_in(dir_.path(), {.args = {"AREA1.DAT"}}), 6, "Error  6  at Address  201 ",
+                      "quorvane: AREA1.DAT: more than 32,767 posts (error 6 at 201)");
 
   ASSERT_EQ(::truncate(dir_.file("AREA1.DAT").c_str(), 5930917), 0);  // 32,767 records of code 0
   RunResult r = run_in(dir_.path(), {.args = {"AREA1.DAT"}});
@@ -147,14 +154,37 @@ TEST_F(ListTest, AHeaderFileOfMoreThan32767RecordsIsFailureSixBeforeTheFirstReco
 TEST_F(ListTest, TheFiveThousandAndFirstSystemIsFailureNine) {
   AreaBuilder area;
   for (int code = 0; code <= 5000; ++code) area.network_post(static_cast<std::int16_t>(code));
-  expect_scan_failure(run(area), 9, "Error  9  at Address  230 ");
+  expect_scan_failure(run(area), 9, "Error  9  at Address  230 ",
+                      "quorvane: AREA1.DAT: more than 5,000 systems (error 9 at 230)");
 }
 
 TEST_F(ListTest, LongKeysFillTheTextStoreFirstWithFailureFourteen) {
   AreaBuilder area;
   for (int i = 0; i < 4000; ++i) area.gateway_post("@1:" + std::to_string(100000 + i) + "/1 Fido");
   // Each key of 10 bytes takes 18 of the 65,536 bytes: the 3,630th finds no room.
-  expect_scan_failure(run(area), 14, "Error  14  at Address  232 ");
+  expect_scan_failure(run(area), 14, "Error  14  at Address  232 ",
+                      "quorvane: AREA1.DAT: the text store is full (error 14 at 232)");
+}
+
+// A text that runs past the end of the text file holds only the bytes up to that end, and
+// the store keeps only those once it is read; before the read it takes room for all the
+// bytes asked.
+TEST_F(ListTest, ATextCutAtTheTextFilesEndTakesOnlyItsBytesOfTheStore) {
+  AreaBuilder area;
+  area.text_bytes("@1:2/3 ").gateway_post_at(1, 32767);
+  for (int code = 1; code <= 3000; ++code) area.network_post(static_cast<std::int16_t>(code));
+  RunResult r = run(area);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.errors, "");
+  EXPECT_NE(report().find("Fido       Node 1:2/3 "), std::string::npos);
+  EXPECT_NE(report().find("VirtualNET Node  3000           1 Posts"), std::string::npos);
+
+  // The room asked for is checked all the same: 3,500 short keys leave no room for 32,767.
+  AreaBuilder full;
+  for (int code = 1; code <= 3500; ++code) full.network_post(static_cast<std::int16_t>(code));
+  full.text_bytes("@1:2/3 ").gateway_post_at(1, 32767);
+  expect_scan_failure(run(full), 14, "Error  14  at Address  214 ",
+                      "quorvane: AREA1.DAT: the text store is full (error 14 at 214)");
 }
 
 TEST_F(ListTest, TheSampleAreaListsEveryKindOfLine) {

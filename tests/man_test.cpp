@@ -14,7 +14,8 @@
 namespace quorvane::testing {
 namespace {
 
-using Rows = std::vector<std::pair<unsigned, std::string>>;
+// A table's entry: its label (a number, or "CODE at LOCATION") and its texts joined by " | ".
+using Rows = std::vector<std::pair<std::string, std::string>>;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -26,7 +27,8 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-/// Roff input text back as plain text: "\-" is "-", "\e" a backslash, "\&" nothing.
+/// Roff input text back as plain text: "\-" is "-", "\e" a backslash, "\&" and the font
+/// changes "\fI" and "\fR" nothing.
 std::string plain(const std::string& roff) {
   std::string out;
   for (std::size_t i = 0; i < roff.size(); ++i) {
@@ -37,25 +39,31 @@ std::string plain(const std::string& roff) {
     char next = roff[++i];
     if (next == '-') out += '-';
     if (next == 'e') out += '\\';
-    if (next != '-' && next != 'e' && next != '&') out += std::string("\\") + next;
+    if (next == 'f' && i + 1 < roff.size()) ++i;
+    if (next != '-' && next != 'e' && next != '&' && next != 'f') out += std::string("\\") + next;
   }
   return out;
 }
 
-/// The ".TP / .B number / text" entries of the man page's subsection `title`.
+/// The ".TP / .B label / text [.br / text]..." entries of the man page's subsection `title`.
 Rows man_rows(const std::string& page, const std::string& title) {
   std::vector<std::string> lines = lines_of(page);
   Rows rows;
   std::size_t i = 0;
   while (i < lines.size() && lines[i] != ".SS " + title) ++i;
-  for (++i; i + 2 < lines.size() && lines[i] == ".TP"; i += 3) {
+  // past the subsection's opening words
+  for (++i; i < lines.size() && lines[i] != ".TP" && lines[i].rfind(".S", 0) != 0;) ++i;
+  for (; i + 2 < lines.size() && lines[i] == ".TP"; i += 3) {
     EXPECT_EQ(lines[i + 1].rfind(".B ", 0), 0u) << lines[i + 1];
-    rows.emplace_back(std::stoul(lines[i + 1].substr(3)), plain(lines[i + 2]));
+    std::string label = lines[i + 1].substr(3), text = plain(lines[i + 2]);
+    for (; i + 4 < lines.size() && lines[i + 3] == ".br"; i += 2)
+      text += " | " + plain(lines[i + 4]);
+    rows.emplace_back(label, text);
   }
   return rows;
 }
 
-/// The "| number | text |" rows of the README's table whose header row is `header`.
+/// The "| label | text | ... |" rows of the README's table whose header row is `header`.
 Rows readme_rows(const std::string& readme, const std::string& header) {
   std::vector<std::string> lines = lines_of(readme);
   Rows rows;
@@ -64,28 +72,49 @@ Rows readme_rows(const std::string& readme, const std::string& header) {
   for (i += 2; i < lines.size() && lines[i].rfind("| ", 0) == 0; ++i) {
     const std::string& row = lines[i];
     std::size_t bar = row.find(" | ");
-    rows.emplace_back(std::stoul(row.substr(2, bar - 2)),
-                      row.substr(bar + 3, row.size() - bar - 5));
+    rows.emplace_back(row.substr(2, bar - 2), row.substr(bar + 3, row.size() - bar - 5));
   }
   return rows;
 }
 
-/// The program's table of failure codes, in ascending order.
+/// Rows in ascending order of their labels' numbers ("5 at 251" after "5 at 250").
+Rows ascending(std::vector<std::pair<std::pair<unsigned, unsigned>, Rows::value_type>> rows) {
+  std::sort(rows.begin(), rows.end());
+  Rows out;
+  for (auto& row : rows) out.push_back(row.second);
+  return out;
+}
+
+/// The program's table of failure codes: cause, then the diagnostic's words.
 Rows code_rows() {
-  Rows rows;
-  for (const CodeInfo& c : all_codes()) rows.emplace_back(c.code, std::string(c.cause));
-  std::sort(rows.begin(), rows.end());
-  return rows;
+  std::vector<std::pair<std::pair<unsigned, unsigned>, Rows::value_type>> rows;
+  for (const CodeInfo& c : all_codes()) {
+    rows.push_back({{c.code, 0},
+                    {std::to_string(c.code), std::string(c.cause) + " | " + std::string(c.says)}});
+  }
+  return ascending(rows);
 }
 
-/// The program's table of failure locations, in ascending order.
+/// The program's table of failure locations: operation, then the file or command named.
 Rows site_rows() {
-  Rows rows;
+  std::vector<std::pair<std::pair<unsigned, unsigned>, Rows::value_type>> rows;
   for (const SiteInfo& s : all_sites()) {
-    rows.emplace_back(static_cast<unsigned>(s.site), std::string(s.what));
+    unsigned site = static_cast<unsigned>(s.site);
+    rows.push_back(
+        {{site, 0}, {std::to_string(site), std::string(s.what) + " | " + std::string(s.concerns)}});
   }
-  std::sort(rows.begin(), rows.end());
-  return rows;
+  return ascending(rows);
+}
+
+/// The program's diagnostics' words for particular locations.
+Rows site_cause_rows() {
+  std::vector<std::pair<std::pair<unsigned, unsigned>, Rows::value_type>> rows;
+  for (const SiteCause& c : all_site_causes()) {
+    unsigned site = static_cast<unsigned>(c.site);
+    rows.push_back({{c.code, site},
+                    {std::to_string(c.code) + " at " + std::to_string(site), std::string(c.says)}});
+  }
+  return ascending(rows);
 }
 
 TEST(ManPage, TablesAreTheProgramsOwnAndTheReadmesRows) {
@@ -95,14 +124,19 @@ TEST(ManPage, TablesAreTheProgramsOwnAndTheReadmesRows) {
   ASSERT_FALSE(readme.empty());
   EXPECT_EQ(man_rows(page, "Failure codes"), code_rows());
   EXPECT_EQ(man_rows(page, "Failure locations"), site_rows());
-  EXPECT_EQ(readme_rows(readme, "| code | cause |"), man_rows(page, "Failure codes"));
-  EXPECT_EQ(readme_rows(readme, "| location | operation |"), man_rows(page, "Failure locations"));
+  EXPECT_EQ(man_rows(page, "Diagnostics at particular locations"), site_cause_rows());
+  EXPECT_EQ(readme_rows(readme, "| code | cause | on standard error |"),
+            man_rows(page, "Failure codes"));
+  EXPECT_EQ(readme_rows(readme, "| location | operation | file named |"),
+            man_rows(page, "Failure locations"));
+  EXPECT_EQ(readme_rows(readme, "| code at location | on standard error |"),
+            man_rows(page, "Diagnostics at particular locations"));
 }
 
 TEST(ManPage, CarriesTheVersionAndNoPlaceholder) {
   const std::string page = read_file(QUORVANE_MAN_PAGE);
   EXPECT_NE(page.find(".TH QUORVANE 1 \"\" \"quorvane " QUORVANE_VERSION "\""), std::string::npos);
-  for (const char* placeholder : {"@VERSION@", "@CODES@", "@SITES@"}) {
+  for (const char* placeholder : {"@VERSION@", "@CODES@", "@SITES@", "@SITE_CAUSES@"}) {
     EXPECT_EQ(page.find(placeholder), std::string::npos) << placeholder;
   }
 }

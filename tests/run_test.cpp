@@ -1,8 +1,10 @@
-// End-to-end tests of the run from the command line to the banner: the usage message, the
-// report file, the area's files and the exit status.
+// End-to-end tests of the run from the command line to the banner: the options, the usage
+// message, the report file, the area's files, the diagnostics and the exit status.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include "support/area_builder.h"
 #include "support/binary_run.h"
@@ -13,6 +15,7 @@ namespace {
 const std::string kUsage =
     "*** You must run specifying the file name of the database to be examined ***\n"
     "*** by running the program as QUORVANE XXXXXXXX.DAT ***\n";
+const std::string kUsageError = "quorvane: usage: quorvane AREA.DAT\n";
 
 class RunTest : public ::testing::Test {
  protected:
@@ -24,12 +27,13 @@ class RunTest : public ::testing::Test {
 TEST_F(RunTest, ArgumentsThatDoNotEndInDatGiveTheUsageAndTouchNothing) {
   write_file(dir_.file("quorvane.txt"), "left by an earlier run");
   const std::vector<std::vector<std::string>> cases = {
-      {}, {"AREA1.DAT "}, {"AREA1.DATA"}, {"AREA1.TXT"}, {"DAT"}, {"AREA1.DAT", ""}};
+      {}, {""}, {"AREA1.DAT "}, {"AREA1.DATA"}, {"AREA1.TXT"}, {"DAT"}, {"--", "AREA1.TXT"}};
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
     RunResult r = run(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output, kUsage);
+    EXPECT_EQ(r.errors, kUsageError);
     EXPECT_EQ(report(), "left by an earlier run");
     EXPECT_EQ(dir_.entries(), std::vector<std::string>{"quorvane.txt"});
   }
@@ -51,11 +55,72 @@ TEST_F(RunTest, AnEmptyAreaGivesTheBannerAloneOnTheConsoleAndInTheReport) {
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.txt"}));
 }
 
-TEST_F(RunTest, WordsAreJoinedWithBlanksAndLeadingBlanksDropped) {
+TEST_F(RunTest, OneArgumentHoldingBlanksIsOneNameLessItsLeadingBlanks) {
   AreaBuilder().network_post(5).write(dir_.path(), "X Y");
-  RunResult r = run({"   X", "Y.DAT"});
+  RunResult r = run({"   X Y.DAT"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.output.find("VirtualNET Node     5"), std::string::npos);
+  EXPECT_EQ(r.errors, "");
+}
+
+// Help and version end at once with status 0; a wrong option or a second area is refused
+// with the usage message and a diagnostic. None of them creates or changes a file.
+TEST_F(RunTest, OptionsAndAreasOnTheCommandLine) {
+  AreaBuilder().network_post(5).write(dir_.path(), "AREA1");
+  write_file(dir_.file("quorvane.txt"), "left by an earlier run");
+  const std::string help_start = "Usage: quorvane AREA.DAT\n";
+  const std::string version = "quorvane " QUORVANE_VERSION "\n";
+  const std::string one_area =
+      "quorvane: one area at a time, 2 given (quote a name that holds blanks)\n" + kUsageError;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string output;  // for help, how it starts
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, help_start, ""},
+      {{"-h"}, 0, help_start, ""},
+      {{"AREA1.DAT", "--help"}, 0, help_start, ""},
+      {{"--version"}, 0, version, ""},
+      {{"-V"}, 0, version, ""},
+      {{"--version", "--help"}, 0, version, ""},
+      {{"--frobnicate"},
+       2,
+       kUsage,
+       "quorvane: unknown option '--frobnicate' (see quorvane --help)\n" + kUsageError},
+      {{"-x", "AREA1.DAT"},
+       2,
+       kUsage,
+       "quorvane: unknown option '-x' (see quorvane --help)\n" + kUsageError},
+      {{"-"}, 2, kUsage, "quorvane: unknown option '-' (see quorvane --help)\n" + kUsageError},
+      {{"AREA1.DAT", "AREA2.DAT"}, 2, kUsage, one_area},
+      {{"AREA1.DAT", ""}, 2, kUsage, one_area},
+      {{"--", "AREA1.DAT", "--help"}, 2, kUsage, one_area},
+  };
+  const auto before = dir_.contents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    if (c.output == help_start) {
+      EXPECT_TRUE(r.output.starts_with(help_start)) << r.output;
+      EXPECT_NE(r.output.find("quorvane.txt"), std::string::npos);
+      EXPECT_NE(r.output.find("man -l build/release/quorvane.1"), std::string::npos);
+    } else {
+      EXPECT_EQ(r.output, c.output);
+    }
+    EXPECT_EQ(r.errors, c.errors);
+    EXPECT_EQ(dir_.contents(), before);
+  }
+}
+
+TEST_F(RunTest, AfterTwoDashesANameMayBeginWithADash) {
+  AreaBuilder().network_post(5).write(dir_.path(), "--odd");
+  RunResult r = run({"--", "--odd.DAT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_NE(report().find("VirtualNET Node     5"), std::string::npos);
 }
 
 TEST_F(RunTest, FileNamesMatchIgnoringLetterCaseWhenNoExactNameExists) {
@@ -83,46 +148,65 @@ TEST_F(RunTest, TextFileIsCutAtTheFirstDotOfTheLastPathComponent) {
   EXPECT_NE(report().find("WWIVlink   Node     3"), std::string::npos);
 }
 
-// A missing file is a failure and nothing is created; the banner is already in the report.
-TEST_F(RunTest, MissingAreaFilesFailWithoutCreatingThem) {
+// An area file that cannot be opened fails before the report file is emptied and the banner
+// shown: the last report stays as it was, and nothing is created.
+TEST_F(RunTest, AnAreaThatCannotBeOpenedKeepsTheLastReport) {
   struct Case {
+    std::string what;
     std::string argument;
-    bool header, text;
+    std::function<void(const TempDir&)> arrange;
     std::string line;
+    std::string diagnostic;
+    bool unprivileged = false;
   };
   const Case cases[] = {
-      {"AREA1.DAT", false, true, "Error  53  at Address  110 \n"},
-      {"AREA1.DAT", true, false, "Error  53  at Address  111 \n"},
-      {"nodir/AREA1.DAT", false, false, "Error  76  at Address  110 \n"},
+      {"a typo'd name",
+       "AREA2.DAT",
+       {},
+       "Error  53  at Address  110 \n",
+       "quorvane: AREA2.DAT: no such file (error 53 at 110)\n"},
+      {"no text file", "AREA1.DAT",
+       [](const TempDir& d) { ASSERT_EQ(::unlink(d.file("AREA1.bin").c_str()), 0); },
+       "Error  53  at Address  111 \n", "quorvane: AREA1.bin: no such file (error 53 at 111)\n"},
+      {"a missing directory",
+       "nodir/AREA1.DAT",
+       {},
+       "Error  76  at Address  110 \n",
+       "quorvane: nodir/AREA1.DAT: no such directory (error 76 at 110)\n"},
+      {"a directory as the header file", "AREA2.DAT",
+       [](const TempDir& d) { ASSERT_EQ(::mkdir(d.file("AREA2.DAT").c_str(), 0777), 0); },
+       "Error  75  at Address  110 \n", "quorvane: AREA2.DAT: access denied (error 75 at 110)\n"},
+      {"an unreadable header file", "AREA1.DAT",
+       [](const TempDir& d) { ASSERT_EQ(::chmod(d.file("AREA1.DAT").c_str(), 0), 0); },
+       "Error  75  at Address  110 \n", "quorvane: AREA1.DAT: access denied (error 75 at 110)\n",
+       true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.argument);
+    SCOPED_TRACE(c.what);
+    if (c.unprivileged && under_runner()) continue;  // Wine runs only as the prefix's owner
     TempDir dir;
-    if (c.header) write_file(dir.file("AREA1.DAT"), "");
-    if (c.text) write_file(dir.file("AREA1.bin"), "");
-    auto before = dir.entries();
-    RunResult r = run_in(dir.path(), {.args = {c.argument}});
+    AreaBuilder().network_post(5).write(dir.path(), "AREA1");
+    write_file(dir.file("quorvane.txt"), "yesterday's good report");
+    if (c.arrange) c.arrange(dir);
+    const auto before = dir.contents();
+    RunOptions options{.args = {c.argument}};
+    if (c.unprivileged) options.in_child = drop_root;
+    RunResult r = run_in(dir.path(), options);
+    if (r.status == 125) continue;  // could not become the user nobody
     EXPECT_EQ(r.status, std::stoi(c.line.substr(7, 2)));
-    EXPECT_EQ(r.output, banner_console() + c.line);
-    EXPECT_EQ(read_file(dir.file("quorvane.txt")), banner_file());
-    before.push_back("quorvane.txt");
-    std::sort(before.begin(), before.end());
-    EXPECT_EQ(dir.entries(), before);
+    EXPECT_EQ(r.output, c.line);
+    EXPECT_EQ(r.errors, c.diagnostic);
+    EXPECT_EQ(dir.contents(), before);
   }
 }
 
-TEST_F(RunTest, ReadOnlyAreaIsReadAndADirectoryIsRefused) {
+TEST_F(RunTest, AReadOnlyAreaIsRead) {
   AreaBuilder().network_post(42).write(dir_.path(), "AREA1");
   ASSERT_EQ(::chmod(dir_.file("AREA1.DAT").c_str(), 0444), 0);
   ASSERT_EQ(::chmod(dir_.file("AREA1.bin").c_str(), 0444), 0);
   RunResult r = run({"AREA1.DAT"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.output.find("VirtualNET Node    42           1 Posts"), std::string::npos);
-
-  ASSERT_EQ(::mkdir(dir_.file("AREA2.DAT").c_str(), 0777), 0);
-  r = run({"AREA2.DAT"});
-  EXPECT_EQ(r.status, 75);
-  EXPECT_EQ(r.output, banner_console() + "Error  75  at Address  110 \n");
 }
 
 TEST_F(RunTest, FullDiskForTheReportFileIsFailure61AfterTheBannerIsShown) {
@@ -145,6 +229,7 @@ TEST_F(RunTest, ReadOnlyReportFileIsFailure75BeforeTheBanner) {
   ASSERT_NE(r.status, 125) << "cannot run as an unprivileged user";
   EXPECT_EQ(r.status, 75);
   EXPECT_EQ(r.output, "Error  75  at Address  100 \n");
+  EXPECT_EQ(r.errors, "quorvane: quorvane.txt: access denied (error 75 at 100)\n");
   EXPECT_EQ(report(), "kept");
 }
 

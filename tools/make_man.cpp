@@ -1,7 +1,8 @@
 // make_man TEMPLATE VERSION: prints the man page quorvane.1 from its template, with the
-// version for "@VERSION@" and the tables of failure codes ("@CODES@") and failure locations
-// ("@SITES@"), in ascending order, taken from the program's own lists, so the page always says what
-// the program does. Built on the host and run by the build.
+// version for "@VERSION@" and the tables of failure codes ("@CODES@"), failure locations
+// ("@SITES@") and the diagnostics' words for particular locations ("@SITE_CAUSES@"), in
+// ascending order, taken from the program's own lists, so the page always says what the
+// program does. Built on the host and run by the build.
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -32,27 +33,49 @@ std::string roff_text(std::string_view text) {
   return out;
 }
 
-using Rows = std::vector<std::pair<unsigned, std::string_view>>;
+/// One entry of a table: what it is sorted by, its label in bold, and its lines of text;
+/// lines after the first are set in italics on lines of their own.
+struct Row {
+  std::pair<unsigned, unsigned> order;
+  std::string label;
+  std::vector<std::string_view> lines;
+  bool operator<(const Row& other) const { return order < other.order; }
+};
 
-/// A table in ascending order of its numbers: each number in bold, its text indented below.
-void table(std::ostream& out, Rows rows) {
+/// A table in ascending order: each label in bold, its text indented below.
+void table(std::ostream& out, std::vector<Row> rows) {
   std::sort(rows.begin(), rows.end());
-  for (const auto& [number, text] : rows)
-    out << ".TP\n.B " << number << '\n' << roff_text(text) << '\n';
+  for (const Row& row : rows) {
+    out << ".TP\n.B " << row.label << '\n' << roff_text(row.lines.front()) << '\n';
+    for (std::size_t i = 1; i < row.lines.size(); ++i) {
+      out << ".br\n\\fI" << roff_text(row.lines[i]) << "\\fR\n";
+    }
+  }
 }
 
 void codes(std::ostream& out) {
-  Rows rows;
+  std::vector<Row> rows;
   for (const quorvane::CodeInfo& c : quorvane::all_codes()) {
-    rows.emplace_back(static_cast<unsigned>(c.code), c.cause);
+    unsigned code = static_cast<unsigned>(c.code);
+    rows.push_back({{code, 0}, std::to_string(code), {c.cause, c.says}});
   }
   table(out, rows);
 }
 
 void sites(std::ostream& out) {
-  Rows rows;
+  std::vector<Row> rows;
   for (const quorvane::SiteInfo& s : quorvane::all_sites()) {
-    rows.emplace_back(static_cast<unsigned>(s.site), s.what);
+    unsigned site = static_cast<unsigned>(s.site);
+    rows.push_back({{site, 0}, std::to_string(site), {s.what, s.concerns}});
+  }
+  table(out, rows);
+}
+
+void site_causes(std::ostream& out) {
+  std::vector<Row> rows;
+  for (const quorvane::SiteCause& c : quorvane::all_site_causes()) {
+    unsigned code = static_cast<unsigned>(c.code), site = static_cast<unsigned>(c.site);
+    rows.push_back({{code, site}, std::to_string(code) + " at " + std::to_string(site), {c.says}});
   }
   table(out, rows);
 }
@@ -74,6 +97,8 @@ int main(int argc, char** argv) {
       codes(std::cout);
     } else if (line == "@SITES@") {
       sites(std::cout);
+    } else if (line == "@SITE_CAUSES@") {
+      site_causes(std::cout);
     } else {
       for (std::size_t at; (at = line.find("@VERSION@")) != std::string::npos;) {
         line.replace(at, 9, argv[2]);

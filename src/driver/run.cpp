@@ -3,6 +3,7 @@
 #include <string>
 
 #include "driver/argument.h"
+#include "driver/diagnostic.h"
 #include "platform/failure.h"
 #include "report/banner.h"
 #include "report/report_phase.h"
@@ -10,13 +11,17 @@
 #include "text/line_writers.h"
 
 namespace quorvane {
-namespace {
 
-void show_usage(Platform& platform) {
+void show_usage(Platform& platform, std::string_view problem) {
   ConsoleLines console(platform);
   console.line("*** You must run specifying the file name of the database to be examined ***");
   console.line("*** by running the program as QUORVANE XXXXXXXX.DAT ***");
+  platform.console().flush();
+  if (!problem.empty()) platform.error_line(problem);
+  platform.error_line(std::string(kProgramName) + ": usage: quorvane AREA.DAT");
 }
+
+namespace {
 
 // "Error  53  at Address  330 ", as one console line.
 void show_failure(Platform& platform, const Failure& failure) {
@@ -35,10 +40,11 @@ int run_sequence(Platform& platform, std::string_view argument) {
     show_usage(platform);
     return kUsageStatus;
   }
-  std::unique_ptr<File> report = platform.create(kReportName, Site::kCreateReport);
-  fnbanner(platform, kTitle, kDateText, report.get());
+  // The area's files first: a name that finds no file leaves the last report as it was.
   std::unique_ptr<File> header = platform.open_read(std::string(argument), Site::kOpenHeader);
   std::unique_ptr<File> text = platform.open_read(text_file_name(argument), Site::kOpenText);
+  std::unique_ptr<File> report = platform.create(kReportName, Site::kCreateReport);
+  fnbanner(platform, kTitle, kDateText, report.get());
   scan_posts(*header, *text, store, tally);
   header->close(Site::kCloseHeader);
   std::unique_ptr<File> sorted = report_phase(platform, tally, *report);
@@ -58,6 +64,8 @@ int run(Platform& platform, std::string_view argument) {
       status = run_sequence(platform, argument);
     } catch (const Failure& failure) {  // the trap: files are closed by now, nothing deleted
       show_failure(platform, failure);
+      platform.console().flush();  // the failure line before the diagnostic, on one terminal
+      platform.error_line(failure_diagnostic(failure, argument));
       status = failure.code;
     }
   } catch (const Stopped&) {

@@ -1,6 +1,7 @@
-// The run from the command line to the end: the argument checked, the report file opened
-// and the banner written, the area scanned and reported, every file closed; and the failure
-// trap, which turns any failure into the one failure line.
+// The run from the command line to the end: the argument checked, the area's files opened,
+// the report file opened and the banner written, the area scanned and reported, every file
+// closed; and the failure trap, which turns any failure into the one failure line and its
+// diagnostic on standard error.
 #pragma once
 
 #include <string_view>
@@ -13,6 +14,10 @@ inline constexpr int kCompleteStatus = 0;
 inline constexpr int kUsageStatus = 2;
 inline constexpr int kStoppedStatus = 130;
 inline constexpr const char* kReportName = "quorvane.txt";
+
+/// Shows the two-line usage message on the console, then `problem` (a whole diagnostic, when
+/// there is one) and the one-line usage on standard error.
+void show_usage(Platform& platform, std::string_view problem = {});
 
 /// Runs the program on `argument` and gives its exit status: 0 after a complete run, 2 after
 /// the usage message, the failure code after a failure, 130 after the stop key.

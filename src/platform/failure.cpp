@@ -5,27 +5,63 @@ namespace quorvane {
 std::span<const CodeInfo> all_codes() {
   static constexpr CodeInfo kCodes[] = {
       {code::kIllegalCall,
-       "a record too short for a field that is read (a final partial record of a gateway post)"},
+       "a record too short for a field that is read (a final partial record of a gateway post)",
+       "a record too short for a field that is read"},
       {code::kOverflow,
        "a value does not fit: header file of 5,930,918 bytes or more, a gateway post's text "
-       "length outside -32768..32767 or text position -2147483648, a post count passing 32767"},
-      {code::kOutOfMemory, "not enough memory (to start the command interpreter)"},
-      {code::kTableFull, "more than 5,000 distinct systems"},
-      {code::kStoreFull, "the 65,536-byte text store is full (keys, record and message text)"},
-      {code::kOtherError, "any other error reported by the operating system"},
+       "length outside -32768..32767 or text position -2147483648, a post count passing 32767",
+       "a value does not fit"},
+      {code::kOutOfMemory, "not enough memory (to start the command interpreter)",
+       "not enough memory"},
+      {code::kTableFull, "more than 5,000 distinct systems", "more than 5,000 systems"},
+      {code::kStoreFull, "the 65,536-byte text store is full (keys, record and message text)",
+       "the text store is full"},
+      {code::kOtherError, "any other error reported by the operating system",
+       "an unexpected error from the system"},
       {code::kFileNotFound,
-       "file not found: the header or text file, the sorted work file, the command interpreter"},
-      {code::kDeviceFault, "device failure (general failure, unknown unit)"},
-      {code::kDiskFull, "disk full, a file size limit, or a write that stored fewer bytes"},
-      {code::kTooManyFiles, "no free file handle"},
-      {code::kWriteProtect, "write-protected disk or read-only file system"},
-      {code::kNotReady, "device not ready or no medium"},
-      {code::kMediaError, "media error: read or write fault"},
+       "file not found: the header or text file, the sorted work file, the command interpreter",
+       "no such file"},
+      {code::kDeviceFault, "device failure (general failure, unknown unit)", "device failure"},
+      {code::kDiskFull, "disk full, a file size limit, or a write that stored fewer bytes",
+       "the disk is full or the file too large"},
+      {code::kTooManyFiles, "no free file handle", "too many open files"},
+      {code::kWriteProtect, "write-protected disk or read-only file system",
+       "write-protected disk or read-only file system"},
+      {code::kNotReady, "device not ready or no medium", "device not ready"},
+      {code::kMediaError, "media error: read or write fault", "media error"},
       {code::kAccessDenied,
-       "access denied: a read-only file or directory, a directory given as a file"},
-      {code::kPathNotFound, "a directory in the file's path does not exist"},
+       "access denied: a read-only file or directory, a directory given as a file",
+       "access denied"},
+      {code::kPathNotFound, "a directory in the file's path does not exist", "no such directory"},
   };
   return kCodes;
+}
+
+// Add a row here when a failure code means something more particular at one location than
+// its row above tells.
+std::span<const SiteCause> all_site_causes() {
+  static constexpr SiteCause kCauses[] = {
+      {code::kIllegalCall, Site::kDecodeLong,
+       "the last header record is too short for a gateway post"},
+      {code::kIllegalCall, Site::kRunSort, "COMSPEC is not set"},
+      {code::kOverflow, Site::kRecordCount, "more than 32,767 posts"},
+      {code::kOverflow, Site::kPositionRange, "a gateway post's text position is -2147483648"},
+      {code::kOverflow, Site::kLengthRange,
+       "a gateway post's text length is outside -32768..32767"},
+      {code::kOverflow, Site::kCountOverflow, "more than 32,767 posts from one system"},
+      {code::kOutOfMemory, Site::kRunSort, "not enough memory to start the sort"},
+  };
+  return kCauses;
+}
+
+std::string_view failure_says(const Failure& failure) {
+  for (const SiteCause& cause : all_site_causes()) {
+    if (cause.code == failure.code && cause.site == failure.site) return cause.says;
+  }
+  for (const CodeInfo& info : all_codes()) {
+    if (info.code == failure.code) return info.says;
+  }
+  return "an unexpected failure";
 }
 
 }  // namespace quorvane

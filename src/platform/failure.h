@@ -31,17 +31,31 @@ inline constexpr int kPathNotFound = 76;  // a directory of the path does not ex
 
 struct CodeInfo {
   int code;
-  std::string_view cause;
+  std::string_view cause;  // what the code means, in the README's and the man page's words
+  std::string_view says;   // the cause as the diagnostic on standard error tells it
 };
 
-/// Every failure code the program can end with, and its cause.
+/// Every failure code the program can end with, its cause and its diagnostic's words.
 std::span<const CodeInfo> all_codes();
+
+/// Words of the diagnostic for a code at one location, where the code's own say too little.
+struct SiteCause {
+  int code;
+  Site site;
+  std::string_view says;
+};
+
+/// Every failure whose diagnostic has words of its own for its location.
+std::span<const SiteCause> all_site_causes();
 
 /// What ends a run early: a failure code and the location of the operation that failed.
 struct Failure {
   int code;
   Site site;
 };
+
+/// The cause of `failure` in the words of its diagnostic ("no such file").
+std::string_view failure_says(const Failure& failure);
 
 [[noreturn]] inline void fail(int failure_code, Site site) {
   throw Failure{failure_code, site};

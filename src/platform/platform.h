@@ -1,6 +1,6 @@
-// The operating system as the run sees it: files, the console, the stop key and the command
-// interpreter. Abstract so that tests can replace one call (PlatformWrapper) and inject the
-// faults a real system rarely shows; PosixPlatform is the real one.
+// The operating system as the run sees it: files, the console, standard error, the stop key
+// and the command interpreter. Abstract so that tests can replace one call (PlatformWrapper) and
+// inject the faults a real system rarely shows; PosixPlatform is the real one.
 #pragma once
 
 #include <cstddef>
@@ -60,6 +60,9 @@ class Platform {
   /// is not looked at; only a refusal to start it fails.
   virtual void run_command(const std::string& command, Site site) = 0;
   virtual Console& console() = 0;
+  /// Writes `text` and a line end to standard error at once, unbuffered. Never fails: an
+  /// error stream that went away is written to as if it were there.
+  virtual void error_line(std::string_view text) = 0;
   /// True once the user has pressed the stop key (Ctrl+C).
   virtual bool stop_requested() = 0;
 };
@@ -79,6 +82,7 @@ class PlatformWrapper : public Platform {
     target_.run_command(command, site);
   }
   Console& console() override { return target_.console(); }
+  void error_line(std::string_view text) override { target_.error_line(text); }
   bool stop_requested() override { return target_.stop_requested(); }
 
  protected:

@@ -1,60 +1,73 @@
 // Failure locations: every operation that can fail has one fixed number, the same in every
-// build, shown in the failure line ("Error  53  at Address  330 "). The list below is the
-// one source of those numbers; the README's table is checked against it.
+// build, shown in the failure line ("Error  53  at Address  330 "), and the file or command
+// it concerns, which the diagnostic on standard error names ("quorvane: AREA1.DAT: ...").
+// The list below is the one source of both; the README's and the man page's tables are
+// made or checked from it.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-// X(name, number, what the operation is)
-#define QUORVANE_SITES(X)                                                        \
-  X(kCreateReport, 100, "create or empty the report file quorvane.txt")          \
-  X(kWriteBanner, 101, "write a banner line to the report file")                 \
-  X(kOpenHeader, 110, "open the header file (NAME.DAT) for reading")             \
-  X(kOpenText, 111, "open the text file (NAME.bin) for reading")                 \
-  X(kCloseHeader, 120, "close the header file after the scan")                   \
-  X(kCloseSorted, 130, "close the sorted work file quorvane.tmo")                \
-  X(kCloseText, 131, "close the text file")                                      \
-  X(kCloseReport, 132, "close the report file")                                  \
-  X(kDeleteSorted, 140, "delete the sorted work file quorvane.tmo")              \
-  X(kHeaderLength, 200, "ask the header file's length")                          \
-  X(kRecordCount, 201, "work out the record count (header file too long)")       \
-  X(kReadRecord, 202, "read a header record")                                    \
-  X(kHoldRecord, 203, "take room in the text store for a header record")         \
-  X(kPositionRange, 211, "step back from a gateway post's text position")        \
-  X(kLengthRange, 213, "take a gateway post's text length as a 16-bit integer")  \
-  X(kHoldText, 214, "take room in the text store for a message text")            \
-  X(kReadText, 215, "read a message text from the text file")                    \
-  X(kDecodeInt, 250, "decode a 16-bit field of a record")                        \
-  X(kDecodeLong, 251, "decode a 32-bit field of a record")                       \
-  X(kTableFull, 230, "add a system to the system table")                         \
-  X(kCountOverflow, 231, "add a post to a system's count")                       \
-  X(kStoreKey, 232, "take room in the text store for a new system's key")        \
-  X(kCreateUnsorted, 300, "create or empty the unsorted work file quorvane.tmp") \
-  X(kWriteUnsorted, 301, "write a report line to quorvane.tmp")                  \
-  X(kCloseUnsorted, 302, "close quorvane.tmp")                                   \
-  X(kRunSort, 310, "start the command interpreter for the sort")                 \
-  X(kDeleteUnsorted, 320, "delete quorvane.tmp")                                 \
-  X(kOpenSorted, 330, "open the sorted work file quorvane.tmo")                  \
-  X(kReadSorted, 331, "read quorvane.tmo")                                       \
-  X(kWriteReportLine, 340, "write a sorted report line to the report file")
+// X(name, number, file or command concerned, what the operation is). NAME.DAT stands for
+// the header file as the argument names it, NAME.bin for the text file beside it.
+// clang-format off
+#define QUORVANE_SITES(X)                                                                         \
+  X(kCreateReport, 100, "quorvane.txt", "create or empty the report file quorvane.txt")           \
+  X(kWriteBanner, 101, "quorvane.txt", "write a banner line to the report file")                  \
+  X(kOpenHeader, 110, "NAME.DAT", "open the header file (NAME.DAT) for reading")                  \
+  X(kOpenText, 111, "NAME.bin", "open the text file (NAME.bin) for reading")                      \
+  X(kCloseHeader, 120, "NAME.DAT", "close the header file after the scan")                        \
+  X(kCloseSorted, 130, "quorvane.tmo", "close the sorted work file quorvane.tmo")                 \
+  X(kCloseText, 131, "NAME.bin", "close the text file")                                           \
+  X(kCloseReport, 132, "quorvane.txt", "close the report file")                                   \
+  X(kDeleteSorted, 140, "quorvane.tmo", "delete the sorted work file quorvane.tmo")               \
+  X(kHeaderLength, 200, "NAME.DAT", "ask the header file's length")                               \
+  X(kRecordCount, 201, "NAME.DAT", "work out the record count (header file too long)")            \
+  X(kReadRecord, 202, "NAME.DAT", "read a header record")                                         \
+  X(kHoldRecord, 203, "NAME.DAT", "take room in the text store for a header record")              \
+  X(kPositionRange, 211, "NAME.DAT", "step back from a gateway post's text position")             \
+  X(kLengthRange, 213, "NAME.DAT", "take a gateway post's text length as a 16-bit integer")       \
+  X(kHoldText, 214, "NAME.DAT", "take room in the text store for a message text")                 \
+  X(kReadText, 215, "NAME.bin", "read a message text from the text file")                         \
+  X(kTextLength, 216, "NAME.bin", "ask the text file's length")                                   \
+  X(kDecodeInt, 250, "NAME.DAT", "decode a 16-bit field of a record")                             \
+  X(kDecodeLong, 251, "NAME.DAT", "decode a 32-bit field of a record")                            \
+  X(kTableFull, 230, "NAME.DAT", "add a system to the system table")                              \
+  X(kCountOverflow, 231, "NAME.DAT", "add a post to a system's count")                            \
+  X(kStoreKey, 232, "NAME.DAT", "take room in the text store for a new system's key")             \
+  X(kCreateUnsorted, 300, "quorvane.tmp", "create or empty the unsorted work file quorvane.tmp")  \
+  X(kWriteUnsorted, 301, "quorvane.tmp", "write a report line to quorvane.tmp")                   \
+  X(kCloseUnsorted, 302, "quorvane.tmp", "close quorvane.tmp")                                    \
+  X(kRunSort, 310, "sort", "start the command interpreter for the sort")                          \
+  X(kDeleteUnsorted, 320, "quorvane.tmp", "delete quorvane.tmp")                                  \
+  X(kOpenSorted, 330, "quorvane.tmo", "open the sorted work file quorvane.tmo")                   \
+  X(kReadSorted, 331, "quorvane.tmo", "read quorvane.tmo")                                        \
+  X(kWriteReportLine, 340, "quorvane.txt", "write a sorted report line to the report file")
+// clang-format on
 
 namespace quorvane {
 
 enum class Site : std::uint32_t {
-#define QUORVANE_SITE_ENUM(name, number, what) name = number,
+#define QUORVANE_SITE_ENUM(name, number, concerns, what) name = number,
   QUORVANE_SITES(QUORVANE_SITE_ENUM)
 #undef QUORVANE_SITE_ENUM
 };
 
+inline constexpr std::string_view kHeaderFileLabel = "NAME.DAT";
+inline constexpr std::string_view kTextFileLabel = "NAME.bin";
+
 struct SiteInfo {
   Site site;
   std::string_view name;
+  std::string_view concerns;  // a file name, a command, or one of the two labels above
   std::string_view what;
 };
 
 /// Every failure location, in the order of the list above.
 std::span<const SiteInfo> all_sites();
+
+/// The entry of `site` in the list.
+const SiteInfo& site_info(Site site);
 
 }  // namespace quorvane

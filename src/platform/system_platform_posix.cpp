@@ -308,6 +308,18 @@ class PosixPlatform : public Platform {
   }
 
   Console& console() override { return *console_; }
+
+  void error_line(std::string_view text) override {
+    std::string line(text);
+    line += '\n';
+    for (std::size_t done = 0; done < line.size();) {
+      ssize_t n = ::write(2, line.data() + done, line.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;  // nowhere to tell it: the run ends as it would have
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
   bool stop_requested() override { return g_stop_pressed != 0; }
 
  private:

@@ -179,6 +179,29 @@ class WindowsPlatform : public Platform {
   }
 
   Console& console() override { return *console_; }
+
+  /// In a console window the line goes through WriteConsoleW, ending CR LF; anywhere else its
+  /// bytes pass unchanged with "\n", as standard output's do.
+  void error_line(std::string_view text) override {
+    HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
+    DWORD mode = 0;
+    if (::GetConsoleMode(err, &mode)) {
+      std::wstring line = wide(std::string(text)) + L"\r\n";
+      DWORD written = 0;
+      ::WriteConsoleW(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+      return;
+    }
+    std::string line(text);
+    line += '\n';
+    for (std::size_t done = 0; done < line.size();) {
+      DWORD written = 0;
+      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(line.size() - done, kChunk));
+      if (!::WriteFile(err, line.data() + done, chunk, &written, nullptr) || written == 0) return;
+      done += written;
+    }
+  }
+
   bool stop_requested() override { return g_stop_pressed; }
 
  private:

@@ -1,5 +1,7 @@
 #include "scan/post_scan.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/buffered_reader.h"
@@ -11,9 +13,34 @@
 namespace quorvane {
 namespace {
 
-// The key of a gateway post: its text's first line, read from where the record points.
-std::string_view gateway_post_key(std::string_view record, FirstLineReader& texts,
-                                  TextStore& store) {
+// The texts of the gateway posts: their first lines, and the text file's length, asked the
+// first time a text needs it.
+class GatewayTexts {
+ public:
+  explicit GatewayTexts(File& file) : file_(file), lines_(file) {}
+
+  /// Of the `length` bytes at byte `offset`, the first line.
+  std::string_view first_line(std::uint64_t offset, std::size_t length) {
+    return lines_.first_line(offset, length);
+  }
+
+  /// How many of the `length` bytes at byte `offset` the text file holds.
+  std::size_t held(std::uint64_t offset, std::size_t length) {
+    if (!file_length_) file_length_ = file_.size(Site::kTextLength);
+    if (offset >= *file_length_) return 0;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(length, *file_length_ - offset));
+  }
+
+ private:
+  File& file_;
+  FirstLineReader lines_;
+  std::optional<std::uint64_t> file_length_;
+};
+
+// The key of a gateway post: its text's first line, read from where the record points. The
+// store takes room for the whole length asked before the read and keeps, after it, only the
+// bytes the text holds.
+std::string_view gateway_post_key(std::string_view record, GatewayTexts& texts, TextStore& store) {
   std::int32_t position = fnlong(record, 174);
   if (position == INT32_MIN) fail(code::kOverflow, Site::kPositionRange);
   std::int32_t length = fnlong(record, 178);
@@ -21,8 +48,14 @@ std::string_view gateway_post_key(std::string_view record, FirstLineReader& text
   std::size_t asked = asked_length(static_cast<std::int16_t>(length));
   store.hold_text(asked, Site::kHoldText);
   // A text that starts before the file does is empty; one past its end reads nothing.
-  if (position < 1 || asked == 0) return gateway_key({});
-  return gateway_key(texts.first_line(static_cast<std::uint64_t>(position) - 1, asked));
+  if (position < 1 || asked == 0) {
+    store.keep_text(0);
+    return gateway_key({});
+  }
+  std::uint64_t offset = static_cast<std::uint64_t>(position) - 1;
+  std::string_view key = gateway_key(texts.first_line(offset, asked));
+  store.keep_text(texts.held(offset, asked));
+  return key;
 }
 
 // The table entry of each network code met so far, so that a code's later posts need neither
@@ -53,7 +86,7 @@ int record_count(std::uint64_t length) {
 void scan_posts(File& header, File& text, TextStore& store, Tally& tally) {
   int count = record_count(header.size(Site::kHeaderLength));
   BufferedReader records(header, Site::kReadRecord);
-  FirstLineReader texts(text);
+  GatewayTexts texts(text);
   NetworkEntries networks;
   for (int r = 1; r <= count; ++r) {
     store.hold_record(kRecordSize, Site::kHoldRecord);

@@ -1,10 +1,12 @@
 // The text store: the room that the texts a run holds share, 65,536 bytes in all. It counts
 // each system's key in the table (its length plus 8 bytes, nothing when empty), the current
 // header record (the 181 bytes asked for, plus 8) and the current message text (the length
-// asked for, plus 8, nothing when 0). A text that finds no room is failure 14. Only the
+// asked for, plus 8, nothing when 0, until it is read; then the bytes it holds, which a text
+// cut at the text file's end makes fewer). A text that finds no room is failure 14. Only the
 // accounting lives here: the bytes themselves are held by their owners.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/failure.h"
@@ -23,6 +25,10 @@ class TextStore {
 
   /// Room for the current message text, `asked` bytes, in place of the one before.
   void hold_text(std::size_t asked, Site site) { text_ = fit(text_, cost(asked), site); }
+
+  /// The current message text, once read, holds `held` bytes, no more than it asked for:
+  /// only those stay taken.
+  void keep_text(std::size_t held) { text_ = std::min(text_, cost(held)); }
 
   std::size_t used() const { return keys_ + record_ + text_; }
 

@@ -1,5 +1,6 @@
 // Running the real quorvane binary for end-to-end tests: in a temporary directory of its
-// own, with chosen arguments, environment and limits, its standard output captured.
+// own, with chosen arguments, environment and limits, its standard output and standard error
+// captured.
 // QUORVANE_TEST_BINARY names another binary to test (the Windows build's quorvane.exe) and
 // QUORVANE_TEST_RUNNER a program that starts it ("wine"); tests whose fault cannot be made
 // under the runner skip there (under_runner()).
@@ -45,6 +46,7 @@ struct RunResult {
   int status = -1;     // exit status, or -1 when ended by a signal
   int signal = 0;      // the signal that ended it, or 0
   std::string output;  // all it wrote to standard output
+  std::string errors;  // all it wrote to standard error
 };
 
 /// Runs the binary in `dir` with no standard input and waits for it. The binary under test

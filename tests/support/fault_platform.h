@@ -48,7 +48,8 @@ class RecordingConsole : public Console {
   std::string shown;
 };
 
-/// Passes every call to `target` except the ones a rule makes fail. Reads and writes are
+/// Passes every call to `target` except the ones a rule makes fail, and keeps what the run
+/// shows on the console and writes to standard error. Reads and writes are
 /// counted per opened file, from 1; read and read_at count together.
 class FaultPlatform : public PlatformWrapper {
  public:
@@ -72,9 +73,12 @@ class FaultPlatform : public PlatformWrapper {
   void remove(const std::string& path, Site site) override;
   void run_command(const std::string& command, Site site) override;
   Console& console() override { return console_; }
+  void error_line(std::string_view text) override { errors_.append(text).append("\n"); }
 
   /// Everything the run showed on the console.
   const std::string& shown() const { return console_.shown; }
+  /// Every line the run wrote to standard error, each with "\n".
+  const std::string& errors() const { return errors_; }
 
   enum class Operation { kRead, kWrite, kClose, kCreate, kRemove, kCommand };
   /// The fault for the `n`th `operation` on `name`, or nullptr.
@@ -92,6 +96,7 @@ class FaultPlatform : public PlatformWrapper {
 
   std::vector<Rule> rules_;
   RecordingConsole console_;
+  std::string errors_;
 };
 
 /// Raises `fault` at `site`, as the system platform raises an error of `path`.

@@ -1,0 +1,23 @@
+#include "driver/diagnostic.h"
+
+#include "driver/argument.h"
+
+namespace quorvane {
+
+std::string concerned_name(Site site, std::string_view argument) {
+  std::string_view concerns = site_info(site).concerns;
+  if (concerns == kHeaderFileLabel) return std::string(argument);
+  if (concerns == kTextFileLabel) return text_file_name(argument);
+  return std::string(concerns);
+}
+
+std::string failure_diagnostic(const Failure& failure, std::string_view argument) {
+  std::string line(kProgramName);
+  line += ": " + concerned_name(failure.site, argument) + ": ";
+  line += failure_says(failure);
+  line += " (error " + std::to_string(failure.code) + " at " +
+          std::to_string(static_cast<std::uint32_t>(failure.site)) + ")";
+  return line;
+}
+
+}  // namespace quorvane

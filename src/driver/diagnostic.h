@@ -1,0 +1,23 @@
+// The diagnostic on standard error that goes with every failure line, in the form a Unix
+// user knows: "quorvane: AREA1.DAT: no such file (error 53 at 110)".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/failure.h"
+
+namespace quorvane {
+
+/// The name every diagnostic starts with, as "quorvane: ".
+inline constexpr std::string_view kProgramName = "quorvane";
+
+/// The file or command that the operation at `site` concerns, for a run on `argument`: the
+/// header file as the argument names it, the text file beside it, a work file, the report
+/// file or the sort.
+std::string concerned_name(Site site, std::string_view argument);
+
+/// "quorvane: NAME: CAUSE (error CODE at LOCATION)", without a line end.
+std::string failure_diagnostic(const Failure& failure, std::string_view argument);
+
+}  // namespace quorvane
