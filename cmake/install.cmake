@@ -12,7 +12,22 @@ add_custom_command(
   DEPENDS make_man ${PROJECT_SOURCE_DIR}/man/quorvane.1.in
   COMMENT "Writing the man page quorvane.1"
   VERBATIM)
-add_custom_target(man_page ALL DEPENDS ${quorvane_man_page})
+# Installed compressed, as Debian's rules want (man reads it all the same).
+set(quorvane_man_page_gz ${PROJECT_BINARY_DIR}/quorvane.1.gz)
+add_custom_command(
+  OUTPUT ${quorvane_man_page_gz}
+  COMMAND gzip -9 -n -c ${quorvane_man_page} > ${quorvane_man_page_gz}
+  DEPENDS ${quorvane_man_page}
+  COMMENT "Compressing the man page"
+  VERBATIM)
+set(quorvane_changelog_gz ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(
+  OUTPUT ${quorvane_changelog_gz}
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/debian/changelog > ${quorvane_changelog_gz}
+  DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog
+  VERBATIM)
+add_custom_target(man_page ALL DEPENDS ${quorvane_man_page} ${quorvane_man_page_gz}
+                                       ${quorvane_changelog_gz})
 if(TARGET quorvane_tests)
   add_dependencies(quorvane_tests man_page)
   target_compile_definitions(quorvane_tests PRIVATE QUORVANE_MAN_PAGE="${quorvane_man_page}"
@@ -21,21 +36,26 @@ endif()
 
 include(GNUInstallDirs)
 install(TARGETS quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${quorvane_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${quorvane_man_page_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Debian's rules: the copyright file and a changelog in the package's documentation.
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${quorvane_changelog_gz}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvane)
 set(CPACK_PACKAGE_VENDOR "quorvane")
-set(CPACK_PACKAGE_CONTACT "quorvane maintainers <quorvane@localhost>")
+set(CPACK_PACKAGE_CONTACT "quorvane maintainers <maintainers@quorvane.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "list the systems that post to a bulletin-board message area, and how often")
 set(CPACK_PACKAGE_DESCRIPTION
-    "quorvane examines one message area of a bulletin-board message base and lists which\n\
-systems of the message networks (VirtualNET, WWIVnet, WWIVlink, and FidoNet through a\n\
-gateway) post to it, and how often: sorted, on the screen and in quorvane.txt.")
+    "quorvane examines one message area of a bulletin-board message base and\n\
+lists which systems of the message networks (VirtualNET, WWIVnet, WWIVlink,\n\
+and FidoNet through a gateway) post to it, and how often: sorted, on the\n\
+screen and in quorvane.txt.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libc6 and libstdc++6 it was linked against
-set(CPACK_DEBIAN_PACKAGE_DEPENDS coreutils)  # sort(1)
+# sort(1) comes with coreutils, an essential package, which a package does not name.
+set(CPACK_STRIP_FILES ON)                    # the binary is shipped without its symbols
 include(CPack)
