@@ -61,6 +61,18 @@ TEST(Tally, AKeyWithoutRoomInTheStoreIsFailureFourteen) {
   EXPECT_EQ(tally.entries().size(), 2u);
 }
 
+TEST(TextStore, AReadTextKeepsOnlyTheBytesItHolds) {
+  TextStore store;
+  store.hold_text(32767, Site::kHoldText);
+  store.keep_text(7);
+  EXPECT_EQ(store.used(), 15u);
+  store.keep_text(100);  // never more than was asked
+  EXPECT_EQ(store.used(), 15u);
+  store.hold_text(200, Site::kHoldText);
+  store.keep_text(0);
+  EXPECT_EQ(store.used(), 0u);
+}
+
 TEST(TextStore, RecordAndTextReplaceTheirPredecessors) {
   TextStore store;
   store.hold_record(181, Site::kHoldRecord);
