@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <exception>
+#include <new>
 #include <string>
 
 #include "driver/argument.h"
@@ -28,6 +30,11 @@ void show_failure(Platform& platform, const Failure& failure) {
       .end();
 }
 
+int trap(Platform& platform, const Failure& failure) {
+  show_failure(platform, failure);
+  return failure.code;
+}
+
 int run_sequence(Platform& platform, std::string_view argument) {
   TextStore store;
   Tally tally(store);
@@ -35,7 +42,7 @@ int run_sequence(Platform& platform, std::string_view argument) {
     show_usage(platform);
     return kUsageStatus;
   }
-  std::unique_ptr<File> report = platform.create(kReportName, Site::kCreateReport);
+  std::unique_ptr<File> report = platform.create_report(kReportName, Site::kCreateReport);
   fnbanner(platform, kTitle, kDateText, report.get());
   std::unique_ptr<File> header = platform.open_read(std::string(argument), Site::kOpenHeader);
   std::unique_ptr<File> text = platform.open_read(text_file_name(argument), Site::kOpenText);
@@ -57,8 +64,11 @@ int run(Platform& platform, std::string_view argument) {
     try {
       status = run_sequence(platform, argument);
     } catch (const Failure& failure) {  // the trap: files are closed by now, nothing deleted
-      show_failure(platform, failure);
-      status = failure.code;
+      status = trap(platform, failure);
+    } catch (const std::bad_alloc&) {
+      status = trap(platform, {code::kOutOfMemory, Site::kTakeMemory});
+    } catch (const std::exception&) {
+      status = trap(platform, {code::kOtherError, Site::kInternal});
     }
   } catch (const Stopped&) {
     status = kStoppedStatus;
