@@ -231,8 +231,8 @@ TEST(TerminalRun, AnEscapeInAPostedAddressIsShownAsItsGlyph) {
 }
 
 // A `sort` first on PATH that presses the stop key for the program that started it (found
-// by walking up from its parent), then goes on with `rest`: the key is noted before the
-// sorted lines are shown, as when it is pressed during the scan.
+// by walking up from its parent), then goes on with `rest`: the key is noted while the sort
+// runs.
 std::vector<std::string> stop_key_sort(const TempDir& bin, const std::string& rest) {
   write_script(bin.file("sort"),
                "p=$PPID\n"
@@ -247,8 +247,12 @@ std::vector<std::string> stop_key_sort(const TempDir& bin, const std::string& re
 const std::string kSortThenGoOn = "PATH=${PATH#*:} exec sort\n";
 const std::string kTwoLines =
     "VirtualNET Node     1           1 Posts\r\nVirtualNET Node     2           1 Posts\r\n";
+const std::string kTwoLinesUnsorted =
+    "VirtualNET Node     2           1 Posts\r\nVirtualNET Node     1           1 Posts\r\n";
 
-TEST(TerminalRun, StopKeyDuringTheScanStopsAtTheFirstSortedLine) {
+// The run stops once the sort has ended, whatever the sort did: nothing is shown, both work
+// files stay as the sort left them.
+TEST(TerminalRun, StopKeyWhileTheSortRunsStopsTheRunAfterIt) {
   struct Case {
     std::string what;
     AreaBuilder area;
@@ -258,23 +262,25 @@ TEST(TerminalRun, StopKeyDuringTheScanStopsAtTheFirstSortedLine) {
     std::map<std::string, std::string> left;  // besides the area's files
   };
   const AreaBuilder two = AreaBuilder().network_post(2).network_post(1);
-  const std::map<std::string, std::string> banner_alone = {{"quorvane.txt", banner_file()}};
+  const std::map<std::string, std::string> both_left = {
+      {"quorvane.txt", banner_file()},
+      {"quorvane.tmp", kTwoLinesUnsorted},
+      {"quorvane.tmo", kTwoLines}};
   const Case cases[] = {
-      {"lines to show",
-       two,
+      {"lines to show", two, kSortThenGoOn, false, "", both_left},
+      {"lines to show, through a shell", two, kSortThenGoOn, true, "status 130\n", both_left},
+      {"no line to show",
+       AreaBuilder(),
        kSortThenGoOn,
        false,
        "",
-       {{"quorvane.txt", banner_file()}, {"quorvane.tmo", kTwoLines}}},
-      {"lines to show, through a shell",
+       {{"quorvane.txt", banner_file()}, {"quorvane.tmp", ""}, {"quorvane.tmo", ""}}},
+      {"no quorvane.tmo: no failure line either",
        two,
-       kSortThenGoOn,
-       true,
-       "status 130\n",
-       {{"quorvane.txt", banner_file()}, {"quorvane.tmo", kTwoLines}}},
-      {"no line to show: the run completes", AreaBuilder(), kSortThenGoOn, false, "", banner_alone},
-      {"no quorvane.tmo: no failure line either", two, "rm -f quorvane.tmo\n", false, "",
-       banner_alone},
+       "rm -f quorvane.tmo\n",
+       false,
+       "",
+       {{"quorvane.txt", banner_file()}, {"quorvane.tmp", kTwoLinesUnsorted}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -287,7 +293,7 @@ TEST(TerminalRun, StopKeyDuringTheScanStopsAtTheFirstSortedLine) {
       args = {"/bin/sh", "-c", "\"$0\" AREA1.DAT; echo status $?", QUORVANE_BINARY};
     Terminal terminal(dir.path(), args, stop_key_sort(bin, c.sort_rest));
     int status = terminal.finish();
-    if (c.through_shell || c.area.header().empty()) {
+    if (c.through_shell) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     } else {
       EXPECT_TRUE(ended_by_stop_key(status)) << status;
