@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -230,6 +231,36 @@ TEST(TerminalRun, AnEscapeInAPostedAddressIsShownAsItsGlyph) {
   EXPECT_EQ(read_file(dir.file("quorvane.txt")), banner_file() + line + "\r\n");
 }
 
+// Every control byte that can stand in an address (all of 0-31 and 127 but the line ends,
+// which end the text's first line) reaches the terminal as a glyph: nothing rings, clears,
+// homes or moves the cursor, and the only line ends are the program's own.
+TEST(TerminalRun, NoControlByteOfAPostReachesTheTerminal) {
+  std::string controls;
+  for (int byte = 0; byte < 32; ++byte) {
+    if (byte != '\r' && byte != '\n') controls += static_cast<char>(byte);
+  }
+  controls += '\x7f';
+  TempDir dir;
+  AreaBuilder area;
+  for (std::size_t at = 0; at < controls.size(); at += 10) {
+    area.gateway_post("x @1:" + controls.substr(at, 10) + " Fido\r");  // 12 bytes fill the field
+  }
+  area.write(dir.path(), "AREA1");
+  Terminal terminal(dir.path(), {QUORVANE_BINARY, "AREA1.DAT"}, {});
+  int status = terminal.finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string screen = terminal.screen();
+  ASSERT_EQ(screen.substr(0, kClear.size() + banner_console().size()), kClear + banner_console());
+  const std::string lines = screen.substr(kClear.size() + banner_console().size());
+  for (char c : lines) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte == '\n' || (byte >= 32 && byte != 127)) << int{byte};
+  }
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 4);
+  EXPECT_NE(lines.find("Fido       Node 1: ☺☻♥♦♣♠•◘○    1 Posts\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("1:⌂"), std::string::npos) << lines;
+}
+
 // A `sort` first on PATH that presses the stop key for the program that started it (found
 // by walking up from its parent), then goes on with `rest`: the key is noted while the sort
 // runs.
@@ -262,10 +293,9 @@ TEST(TerminalRun, StopKeyWhileTheSortRunsStopsTheRunAfterIt) {
     std::map<std::string, std::string> left;  // besides the area's files
   };
   const AreaBuilder two = AreaBuilder().network_post(2).network_post(1);
-  const std::map<std::string, std::string> both_left = {
-      {"quorvane.txt", banner_file()},
-      {"quorvane.tmp", kTwoLinesUnsorted},
-      {"quorvane.tmo", kTwoLines}};
+  const std::map<std::string, std::string> both_left = {{"quorvane.txt", banner_file()},
+                                                        {"quorvane.tmp", kTwoLinesUnsorted},
+                                                        {"quorvane.tmo", kTwoLines}};
   const Case cases[] = {
       {"lines to show", two, kSortThenGoOn, false, "", both_left},
       {"lines to show, through a shell", two, kSortThenGoOn, true, "status 130\n", both_left},

@@ -10,8 +10,8 @@
 // X(name, number, what the operation is)
 #define QUORVANE_SITES(X)                                                        \
   X(kCreateReport, 100,                                                          \
-    "create, lock and empty the report file quorvane.txt (a link of another "   \
-    "user, a FIFO, a device or a directory is refused)")                        \
+    "create, lock and empty the report file quorvane.txt (a link of another "    \
+    "user, a FIFO, a device or a directory is refused)")                         \
   X(kWriteBanner, 101, "write a banner line to the report file")                 \
   X(kOpenHeader, 110, "open the header file (NAME.DAT) for reading")             \
   X(kOpenText, 111, "open the text file (NAME.bin) for reading")                 \
@@ -34,18 +34,18 @@
   X(kCountOverflow, 231, "add a post to a system's count")                       \
   X(kStoreKey, 232, "take room in the text store for a new system's key")        \
   X(kCreateUnsorted, 300,                                                        \
-    "create or empty the unsorted work file quorvane.tmp (anything but a "      \
-    "regular file is refused)")                                                 \
+    "create or empty the unsorted work file quorvane.tmp (anything but a "       \
+    "regular file is refused)")                                                  \
   X(kWriteUnsorted, 301, "write a report line to quorvane.tmp")                  \
   X(kCloseUnsorted, 302, "close quorvane.tmp")                                   \
-  X(kRunSort, 310, "find and start the sort, and look at how it ended")         \
-  X(kOpenSortInput, 311, "open quorvane.tmp as the sort's input")               \
-  X(kCreateSorted, 312, "create or empty quorvane.tmo as the sort's output")    \
+  X(kRunSort, 310, "find and start the sort, and look at how it ended")          \
+  X(kOpenSortInput, 311, "open quorvane.tmp as the sort's input")                \
+  X(kCreateSorted, 312, "create or empty quorvane.tmo as the sort's output")     \
   X(kDeleteUnsorted, 320, "delete quorvane.tmp")                                 \
   X(kOpenSorted, 330, "open the sorted work file quorvane.tmo (a regular file)") \
   X(kReadSorted, 331, "read quorvane.tmo")                                       \
   X(kWriteReportLine, 340, "write a sorted report line to the report file")      \
-  X(kTakeMemory, 900, "take memory for the run's data")                        \
+  X(kTakeMemory, 900, "take memory for the run's data")                          \
   X(kInternal, 901, "any other fault inside the program")
 
 namespace quorvane {

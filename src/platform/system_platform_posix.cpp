@@ -8,15 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
-#include <string>
-#include <utility>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os_error.h"
@@ -472,7 +472,8 @@ class PosixPlatform : public Platform {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFSIGNALED(status)) {
-      return {.exited = false, .status = WTERMSIG(status), .interrupted = WTERMSIG(status) == SIGINT};
+      return {
+          .exited = false, .status = WTERMSIG(status), .interrupted = WTERMSIG(status) == SIGINT};
     }
     return {.exited = true, .status = WEXITSTATUS(status)};
   }

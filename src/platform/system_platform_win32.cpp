@@ -197,10 +197,10 @@ std::wstring sort_environment() {
   if (wchar_t* env = ::GetEnvironmentStringsW()) {
     for (const wchar_t* entry = env; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
       std::wstring_view text(entry);
-      bool same = text.size() >= kSetting.size() &&
-                  ::CompareStringOrdinal(text.data(), static_cast<int>(kSetting.size()),
-                                         kSetting.data(), static_cast<int>(kSetting.size()),
-                                         TRUE) == CSTR_EQUAL;
+      bool same =
+          text.size() >= kSetting.size() &&
+          ::CompareStringOrdinal(text.data(), static_cast<int>(kSetting.size()), kSetting.data(),
+                                 static_cast<int>(kSetting.size()), TRUE) == CSTR_EQUAL;
       if (!same) block.append(text).push_back(L'\0');
     }
     ::FreeEnvironmentStringsW(env);
@@ -273,8 +273,8 @@ class WindowsPlatform : public Platform {
   SortOutcome sort(const SortJob& job) override {
     console_->flush();
     std::wstring program = command_interpreter(job.start);
-    std::wstring line = L"\"" + program + L"\" /C sort < " + wide(job.input) + L" > " +
-                        wide(job.output);
+    std::wstring line =
+        L"\"" + program + L"\" /C sort < " + wide(job.input) + L" > " + wide(job.output);
     std::wstring environment = sort_environment();
     HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
     CONSOLE_SCREEN_BUFFER_INFO cursor;

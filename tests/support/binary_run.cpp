@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +93,35 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return out;
 }
 
+// Reads `out` into `output` and `err` into `errors` until both end.
+void read_both(int out, std::string& output, int err, std::string& errors) {
+  pollfd fds[] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+  std::string* sinks[] = {&output, &errors};
+  int open = 2;
+  while (open > 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (pollfd& f : fds) {
+    if (f.fd >= 0) ::close(f.fd);
+  }
+}
+
 std::string environment_or(const char* name, const std::string& otherwise) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? std::string(value) : otherwise;
@@ -116,13 +146,14 @@ RunResult run_in(const std::string& dir, const RunOptions& options) {
   argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
   std::vector<std::string> env_strings = child_environment(options.extra_env, options.unset_env);
   std::vector<char*> argv = pointers(argv_strings), envp = pointers(env_strings);
-  int out[2];
-  if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
+  int out[2], err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(out[1], 1);
-    ::close(out[0]);
-    ::close(out[1]);
+    ::dup2(err[1], 2);
     int null_in = ::open("/dev/null", O_RDONLY);
     ::dup2(null_in, 0);
     // Only standard input, output and error go to the program, whatever this process has
@@ -134,14 +165,9 @@ RunResult run_in(const std::string& dir, const RunOptions& options) {
     _exit(127);
   }
   ::close(out[1]);
+  ::close(err[1]);
   RunResult result;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(out[0]);
+  read_both(out[0], result.output, err[0], result.errors);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

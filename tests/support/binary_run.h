@@ -45,6 +45,7 @@ struct RunResult {
   int status = -1;     // exit status, or -1 when ended by a signal
   int signal = 0;      // the signal that ended it, or 0
   std::string output;  // all it wrote to standard output
+  std::string errors;  // all it wrote to standard error
 };
 
 /// Runs the binary in `dir` with no standard input and waits for it. The binary under test
