@@ -299,7 +299,7 @@ std::string own_link_target(const std::string& path, Site site) {
   if (static_cast<std::size_t>(n) == target.size()) fail_os(ENAMETOOLONG, site);
   target.resize(static_cast<std::size_t>(n));
   std::size_t slash = path.find_last_of('/');
-  if (target.front() != '/' && slash != std::string::npos) {
+  if (!target.empty() && target.front() != '/' && slash != std::string::npos) {
     target = path.substr(0, slash + 1) + target;  // relative to the link's directory
   }
   return target;
