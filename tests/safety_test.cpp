@@ -278,16 +278,20 @@ TEST(Memory, ARefusedAllocationIsFailureSevenWithItsLine) {
 // ---- Two runs in one directory ------------------------------------------------------------
 
 // The first run's sort takes a while; the second run starts meanwhile, says once that it
-// waits for the report file, and runs when the first has ended. Both lists are complete.
+// waits for the report file, and runs when the first has ended, work files deleted and
+// all. Both lists are complete.
 TEST(TwoRuns, TheSecondWaitsForTheFirstAndBothComplete) {
   if (under_runner()) GTEST_SKIP() << "the Windows build's sort is the command interpreter's";
   TempDir dir, bin;
   two_systems().write(dir.path(), "AREA1");
-  write_script(bin.file("sort"), "sleep 1\nPATH=${PATH#*:} exec sort\n");
+  write_script(bin.file("sort"), "sleep 2\nPATH=${PATH#*:} exec sort\n");
   const RunOptions options{.args = {"AREA1.DAT"}, .extra_env = {path_first(bin.path())}};
   RunResult first, second;
   std::thread early([&] { first = run_in(dir.path(), options); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // quorvane.tmp is made after the report file is locked: the first run holds the lock then.
+  for (int i = 0; i < 1000 && ::access(dir.file("quorvane.tmp").c_str(), F_OK) != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   std::string report_meanwhile = read_file(dir.file("quorvane.txt"));
   second = run_in(dir.path(), options);
   early.join();
