@@ -72,7 +72,7 @@ void check_network_key(std::string_view record) {
 std::string_view expected_first_line(std::string_view text, std::uint64_t offset,
                                      std::size_t length) {
   std::string_view piece = offset < text.size() ? text.substr(offset, length) : std::string_view();
-  return piece.substr(0, piece.find('\r'));
+  return piece.substr(0, piece.find_first_of("\r\n"));
 }
 
 /// What follows the first "@" of the line (the whole line without one), up to " Fido".
@@ -115,7 +115,7 @@ void check_gateway_key(std::string_view record, std::string_view text) {
   FUZZ_CHECK(line == expected_first_line(text, offset, asked));
   const std::string_view key = gateway_key(line);
   FUZZ_CHECK(is_view_into(key, line) && key == expected_key(line));
-  FUZZ_CHECK(key.find('\r') == std::string_view::npos);
+  FUZZ_CHECK(key.find_first_of("\r\n") == std::string_view::npos);
   check_report_line(key);
 }
 

@@ -56,8 +56,8 @@ class FuzzPlatform : public PlatformWrapper {
   Console& console() override { return console_; }
   void error_line(std::string_view text) override { errors.append(text).append("\n"); }
   bool stop_requested() override { return false; }
-  void run_command(const std::string& command, Site) override {
-    FUZZ_CHECK(command == kSortCommand);
+  SortOutcome sort(const SortJob& job) override {
+    FUZZ_CHECK(job.input == kUnsortedName && job.output == kSortedName);
     unsorted = read_file(kUnsortedName);
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < unsorted.size();) {
@@ -69,6 +69,7 @@ class FuzzPlatform : public PlatformWrapper {
     std::string sorted;
     for (const std::string& line : lines) sorted.append(line).append("\n");
     write_file(kSortedName, sorted);
+    return {};
   }
 
   KeptConsole console_;

@@ -150,13 +150,6 @@ TEST(RealFaults, FullDiskAndFileSizeLimit) {
   const std::size_t in_lines = banner.size() + 41 + 10;  // line 1 whole, 10 bytes of line 2
   const std::size_t in_unsorted = banner.size() + 100;
   const RealFault cases[] = {
-      {.fault = "quorvane.tmp on a full disk",
-       .area = three_systems(),
-       .arrange = [](const TempDir& d) { link_to(d, "quorvane.tmp", "/dev/full"); },
-       .console = banner_console(),
-       .line = failure_line(61, 301),
-       .diagnostic = diagnostic("quorvane.tmp", "the disk is full or the file too large", 61, 301),
-       .made = {{"quorvane.txt", banner}}},
       {.fault = "file size limit inside the banner",
        .area = three_systems(),
        .in_child = file_size_limit(100),
@@ -332,12 +325,12 @@ struct LayerFault {
   Contents made{};
 };
 
-void expect_layer_fault(const LayerFault& c, const std::string& shell = "/bin/sh") {
+void expect_layer_fault(const LayerFault& c) {
   SCOPED_TRACE(c.fault);
   TempDir dir;
   c.area.write(dir.path(), "AREA1");
   Contents before = dir.contents();
-  InProcessRun run(shell);
+  InProcessRun run;
   if (c.inject) c.inject(run.faults());
   EXPECT_EQ(run.run(dir.path(), "AREA1.DAT"), std::stoi(c.line.substr(7, 2)));
   EXPECT_EQ(run.faults().shown(), c.console + c.line);
@@ -442,32 +435,15 @@ TEST(LayerFaults, WriteProtectedDiskShortWritesAndFailedCloses) {
   for (const LayerFault& c : cases) expect_layer_fault(c);
 }
 
-// A command interpreter that cannot be started leaves quorvane.tmp complete and no
-// quorvane.tmo.
-TEST(LayerFaults, CommandInterpreterThatCannotBeStarted) {
-  TempDir shells;
-  write_file(shells.file("not-executable"), "#!/bin/sh\n");
-  const Contents left = {{"quorvane.txt", banner_file()}, {"quorvane.tmp", kUnsorted}};
-  const std::pair<std::string, LayerFault> cases[] = {
-      {shells.file("missing"),
-       {.fault = "missing", .console = banner_console(), .line = failure_line(53, 310)}},
-      {shells.file("no-such-directory/sh"),
-       {.fault = "in a missing directory",
-        .console = banner_console(),
-        .line = failure_line(76, 310)}},
-      {shells.file("not-executable"),
-       {.fault = "not executable", .console = banner_console(), .line = failure_line(75, 310)}},
-      {"/bin/sh",
-       {.fault = "not enough memory ENOMEM",
-        .inject = [](FaultPlatform& p) { p.on_command(os_error(ENOMEM)); },
-        .console = banner_console(),
-        .line = failure_line(7, 310)}},
-  };
-  for (auto [shell, c] : cases) {
-    c.area = three_systems();
-    c.made = left;
-    expect_layer_fault(c, shell);
-  }
+// A sort that cannot be started for want of memory leaves quorvane.tmp complete and no
+// quorvane.tmo. (A sort missing from PATH is met by the real binary in safety_test.cpp.)
+TEST(LayerFaults, SortThatCannotBeStarted) {
+  expect_layer_fault({.fault = "not enough memory ENOMEM",
+                      .area = three_systems(),
+                      .inject = [](FaultPlatform& p) { p.on_sort(os_error(ENOMEM)); },
+                      .console = banner_console(),
+                      .line = failure_line(7, 310),
+                      .made = {{"quorvane.txt", banner_file()}, {"quorvane.tmp", kUnsorted}}});
 }
 
 }  // namespace

@@ -209,12 +209,15 @@ TEST_F(RunTest, AReadOnlyAreaIsRead) {
   EXPECT_NE(r.output.find("VirtualNET Node    42           1 Posts"), std::string::npos);
 }
 
-TEST_F(RunTest, FullDiskForTheReportFileIsFailure61AfterTheBannerIsShown) {
+// Even the user's own link is followed only to a regular file: a device is refused before
+// anything is shown or written.
+TEST_F(RunTest, AReportFileLinkedToADeviceIsFailure75BeforeTheBanner) {
+  if (under_runner()) GTEST_SKIP() << "what a link to a device is under Wine is Wine's";
   AreaBuilder().write(dir_.path(), "AREA1");
   ASSERT_EQ(::symlink("/dev/full", dir_.file("quorvane.txt").c_str()), 0);
   RunResult r = run({"AREA1.DAT"});
-  EXPECT_EQ(r.status, 61);
-  EXPECT_EQ(r.output, banner_console() + "Error  61  at Address  101 \n");
+  EXPECT_EQ(r.status, 75);
+  EXPECT_EQ(r.output, "Error  75  at Address  100 \n");
 }
 
 TEST_F(RunTest, ReadOnlyReportFileIsFailure75BeforeTheBanner) {

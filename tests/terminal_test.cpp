@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -230,9 +231,39 @@ TEST(TerminalRun, AnEscapeInAPostedAddressIsShownAsItsGlyph) {
   EXPECT_EQ(read_file(dir.file("quorvane.txt")), banner_file() + line + "\r\n");
 }
 
+// Every control byte that can stand in an address (all of 0-31 and 127 but the line ends,
+// which end the text's first line) reaches the terminal as a glyph: nothing rings, clears,
+// homes or moves the cursor, and the only line ends are the program's own.
+TEST(TerminalRun, NoControlByteOfAPostReachesTheTerminal) {
+  std::string controls;
+  for (int byte = 0; byte < 32; ++byte) {
+    if (byte != '\r' && byte != '\n') controls += static_cast<char>(byte);
+  }
+  controls += '\x7f';
+  TempDir dir;
+  AreaBuilder area;
+  for (std::size_t at = 0; at < controls.size(); at += 10) {
+    area.gateway_post("x @1:" + controls.substr(at, 10) + " Fido\r");  // 12 bytes fill the field
+  }
+  area.write(dir.path(), "AREA1");
+  Terminal terminal(dir.path(), {QUORVANE_BINARY, "AREA1.DAT"}, {});
+  int status = terminal.finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string screen = terminal.screen();
+  ASSERT_EQ(screen.substr(0, kClear.size() + banner_console().size()), kClear + banner_console());
+  const std::string lines = screen.substr(kClear.size() + banner_console().size());
+  for (char c : lines) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte == '\n' || (byte >= 32 && byte != 127)) << int{byte};
+  }
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 4);
+  EXPECT_NE(lines.find("Fido       Node 1: ☺☻♥♦♣♠•◘○    1 Posts\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("1:⌂"), std::string::npos) << lines;
+}
+
 // A `sort` first on PATH that presses the stop key for the program that started it (found
-// by walking up from its parent), then goes on with `rest`: the key is noted before the
-// sorted lines are shown, as when it is pressed during the scan.
+// by walking up from its parent), then goes on with `rest`: the key is noted while the sort
+// runs.
 std::vector<std::string> stop_key_sort(const TempDir& bin, const std::string& rest) {
   write_script(bin.file("sort"),
                "p=$PPID\n"
@@ -247,8 +278,12 @@ std::vector<std::string> stop_key_sort(const TempDir& bin, const std::string& re
 const std::string kSortThenGoOn = "PATH=${PATH#*:} exec sort\n";
 const std::string kTwoLines =
     "VirtualNET Node     1           1 Posts\r\nVirtualNET Node     2           1 Posts\r\n";
+const std::string kTwoLinesUnsorted =
+    "VirtualNET Node     2           1 Posts\r\nVirtualNET Node     1           1 Posts\r\n";
 
-TEST(TerminalRun, StopKeyDuringTheScanStopsAtTheFirstSortedLine) {
+// The run stops once the sort has ended, whatever the sort did: nothing is shown, both work
+// files stay as the sort left them.
+TEST(TerminalRun, StopKeyWhileTheSortRunsStopsTheRunAfterIt) {
   struct Case {
     std::string what;
     AreaBuilder area;
@@ -258,23 +293,24 @@ TEST(TerminalRun, StopKeyDuringTheScanStopsAtTheFirstSortedLine) {
     std::map<std::string, std::string> left;  // besides the area's files
   };
   const AreaBuilder two = AreaBuilder().network_post(2).network_post(1);
-  const std::map<std::string, std::string> banner_alone = {{"quorvane.txt", banner_file()}};
+  const std::map<std::string, std::string> both_left = {{"quorvane.txt", banner_file()},
+                                                        {"quorvane.tmp", kTwoLinesUnsorted},
+                                                        {"quorvane.tmo", kTwoLines}};
   const Case cases[] = {
-      {"lines to show",
-       two,
+      {"lines to show", two, kSortThenGoOn, false, "", both_left},
+      {"lines to show, through a shell", two, kSortThenGoOn, true, "status 130\n", both_left},
+      {"no line to show",
+       AreaBuilder(),
        kSortThenGoOn,
        false,
        "",
-       {{"quorvane.txt", banner_file()}, {"quorvane.tmo", kTwoLines}}},
-      {"lines to show, through a shell",
+       {{"quorvane.txt", banner_file()}, {"quorvane.tmp", ""}, {"quorvane.tmo", ""}}},
+      {"no quorvane.tmo: no failure line either",
        two,
-       kSortThenGoOn,
-       true,
-       "status 130\n",
-       {{"quorvane.txt", banner_file()}, {"quorvane.tmo", kTwoLines}}},
-      {"no line to show: the run completes", AreaBuilder(), kSortThenGoOn, false, "", banner_alone},
-      {"no quorvane.tmo: no failure line either", two, "rm -f quorvane.tmo\n", false, "",
-       banner_alone},
+       "rm -f quorvane.tmo\n",
+       false,
+       "",
+       {{"quorvane.txt", banner_file()}, {"quorvane.tmp", kTwoLinesUnsorted}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -287,7 +323,7 @@ TEST(TerminalRun, StopKeyDuringTheScanStopsAtTheFirstSortedLine) {
       args = {"/bin/sh", "-c", "\"$0\" AREA1.DAT; echo status $?", QUORVANE_BINARY};
     Terminal terminal(dir.path(), args, stop_key_sort(bin, c.sort_rest));
     int status = terminal.finish();
-    if (c.through_shell || c.area.header().empty()) {
+    if (c.through_shell) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     } else {
       EXPECT_TRUE(ended_by_stop_key(status)) << status;

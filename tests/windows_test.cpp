@@ -154,9 +154,8 @@ TEST_F(WindowsRun, TheConsoleWindowIsClearedAndShowsCodePage437Glyphs) {
 }
 
 // The command interpreter here is the line sorter, which waits for the terminal's input, so
-// Ctrl+C comes while it runs: it ends the sorter, and the program, which only noted the key,
-// stops at its next console item. That is the first item of failure 53 (the sorter made no
-// quorvane.tmo), which is therefore not shown.
+// Ctrl+C comes while it runs: it ends the sorter, and the program, which noted the key while
+// the sort ran, stops as soon as the sort has ended, leaving quorvane.tmp behind.
 TEST_F(WindowsRun, CtrlCIsNotedAndEndsTheRunAtTheNextConsoleItemWithStatus130) {
   std::string binary = test_binary();
   std::string sorter = windows_path(binary.substr(0, binary.find_last_of('/')) + "/sort.exe");
@@ -165,7 +164,8 @@ TEST_F(WindowsRun, CtrlCIsNotedAndEndsTheRunAtTheNextConsoleItemWithStatus130) {
   EXPECT_NE(run.bytes.find("WWIVlink 2732"), std::string::npos);
   EXPECT_EQ(run.bytes.find("Error"), std::string::npos);
   EXPECT_EQ(report(), banner_file());
-  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.txt"}));
+  EXPECT_EQ(dir_.entries(),
+            (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.tmp", "quorvane.txt"}));
 }
 
 }  // namespace

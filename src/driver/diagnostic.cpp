@@ -13,7 +13,9 @@ std::string concerned_name(Site site, std::string_view argument) {
 
 std::string failure_diagnostic(const Failure& failure, std::string_view argument) {
   std::string line(kProgramName);
-  line += ": " + concerned_name(failure.site, argument) + ": ";
+  line += ": ";
+  std::string name = concerned_name(failure.site, argument);
+  if (!name.empty()) line += name + ": ";  // a failure inside the program concerns no file
   line += failure_says(failure);
   line += " (error " + std::to_string(failure.code) + " at " +
           std::to_string(static_cast<std::uint32_t>(failure.site)) + ")";

@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <exception>
+#include <new>
 #include <string>
 
 #include "driver/argument.h"
@@ -33,6 +35,14 @@ void show_failure(Platform& platform, const Failure& failure) {
       .end();
 }
 
+// The failure line on the console, then the same failure in words on standard error.
+int trap(Platform& platform, const Failure& failure, std::string_view argument) {
+  show_failure(platform, failure);
+  platform.console().flush();  // the failure line before the diagnostic, on one terminal
+  platform.error_line(failure_diagnostic(failure, argument));
+  return failure.code;
+}
+
 int run_sequence(Platform& platform, std::string_view argument) {
   TextStore store;
   Tally tally(store);
@@ -43,7 +53,7 @@ int run_sequence(Platform& platform, std::string_view argument) {
   // The area's files first: a name that finds no file leaves the last report as it was.
   std::unique_ptr<File> header = platform.open_read(std::string(argument), Site::kOpenHeader);
   std::unique_ptr<File> text = platform.open_read(text_file_name(argument), Site::kOpenText);
-  std::unique_ptr<File> report = platform.create(kReportName, Site::kCreateReport);
+  std::unique_ptr<File> report = platform.create_report(kReportName, Site::kCreateReport);
   fnbanner(platform, kTitle, kDateText, report.get());
   scan_posts(*header, *text, store, tally);
   header->close(Site::kCloseHeader);
@@ -63,10 +73,11 @@ int run(Platform& platform, std::string_view argument) {
     try {
       status = run_sequence(platform, argument);
     } catch (const Failure& failure) {  // the trap: files are closed by now, nothing deleted
-      show_failure(platform, failure);
-      platform.console().flush();  // the failure line before the diagnostic, on one terminal
-      platform.error_line(failure_diagnostic(failure, argument));
-      status = failure.code;
+      status = trap(platform, failure, argument);
+    } catch (const std::bad_alloc&) {
+      status = trap(platform, {code::kOutOfMemory, Site::kTakeMemory}, argument);
+    } catch (const std::exception&) {
+      status = trap(platform, {code::kOtherError, Site::kInternal}, argument);
     }
   } catch (const Stopped&) {
     status = kStoppedStatus;

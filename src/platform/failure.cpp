@@ -11,26 +11,29 @@ std::span<const CodeInfo> all_codes() {
        "a value does not fit: header file of 5,930,918 bytes or more, a gateway post's text "
        "length outside -32768..32767 or text position -2147483648, a post count passing 32767",
        "a value does not fit"},
-      {code::kOutOfMemory, "not enough memory (to start the command interpreter)",
+      {code::kOutOfMemory, "not enough memory (for the run's data, or to start the sort)",
        "not enough memory"},
       {code::kTableFull, "more than 5,000 distinct systems", "more than 5,000 systems"},
       {code::kStoreFull, "the 65,536-byte text store is full (keys, record and message text)",
        "the text store is full"},
       {code::kOtherError, "any other error reported by the operating system",
        "an unexpected error from the system"},
-      {code::kFileNotFound,
-       "file not found: the header or text file, the sorted work file, the command interpreter",
+      {code::kFileNotFound, "file not found: the header or text file, a work file, no sort on PATH",
        "no such file"},
       {code::kDeviceFault, "device failure (general failure, unknown unit)", "device failure"},
       {code::kDiskFull, "disk full, a file size limit, or a write that stored fewer bytes",
        "the disk is full or the file too large"},
       {code::kTooManyFiles, "no free file handle", "too many open files"},
+      {code::kSortFailed,
+       "the sort ended with a non-zero exit status or was killed by a signal (not Ctrl+C)",
+       "the sort failed"},
       {code::kWriteProtect, "write-protected disk or read-only file system",
        "write-protected disk or read-only file system"},
       {code::kNotReady, "device not ready or no medium", "device not ready"},
       {code::kMediaError, "media error: read or write fault", "media error"},
       {code::kAccessDenied,
-       "access denied: a read-only file or directory, a directory given as a file",
+       "access denied: a read-only file or directory, a directory given as a file, a work "
+       "file that is not a regular file, a report file reached through another user's link",
        "access denied"},
       {code::kPathNotFound, "a directory in the file's path does not exist", "no such directory"},
   };
@@ -50,6 +53,7 @@ std::span<const SiteCause> all_site_causes() {
        "a gateway post's text length is outside -32768..32767"},
       {code::kOverflow, Site::kCountOverflow, "more than 32,767 posts from one system"},
       {code::kOutOfMemory, Site::kRunSort, "not enough memory to start the sort"},
+      {code::kFileNotFound, Site::kRunSort, "not found on PATH"},
   };
   return kCauses;
 }

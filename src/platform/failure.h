@@ -22,6 +22,7 @@ inline constexpr int kOtherError = 51;    // any other error the platform report
 inline constexpr int kFileNotFound = 53;  // file not found
 inline constexpr int kDiskFull = 61;      // disk full, short write
 inline constexpr int kTooManyFiles = 67;  // no free file handle
+inline constexpr int kSortFailed = 69;    // the sort ended with an error or was killed
 inline constexpr int kWriteProtect = 70;  // write-protected disk
 inline constexpr int kNotReady = 71;      // device not ready
 inline constexpr int kMediaError = 72;    // data, seek, sector, read or write fault

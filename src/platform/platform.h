@@ -1,5 +1,5 @@
 // The operating system as the run sees it: files, the console, standard error, the stop key
-// and the command interpreter. Abstract so that tests can replace one call (PlatformWrapper) and
+// and the external sort. Abstract so that tests can replace one call (PlatformWrapper) and
 // inject the faults a real system rarely shows; PosixPlatform is the real one.
 #pragma once
 
@@ -46,19 +46,47 @@ class Console {
   virtual void flush() = 0;
 };
 
+/// The two work files of the sort and the locations of its steps.
+struct SortJob {
+  std::string input;   // read by the sort
+  Site open_input;     // opening `input`
+  std::string output;  // created or emptied for the sorted lines
+  Site create_output;  // creating `output`
+  Site start;          // finding and starting the sort
+};
+
+/// How the sort ended.
+struct SortOutcome {
+  bool exited = true;        // false: a signal ended it
+  int status = 0;            // its exit status, or the number of the signal that ended it
+  bool interrupted = false;  // ended by the stop key's own signal (Ctrl+C reaches it too)
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
   /// Opens an existing file for reading only. When no file has exactly that name, the one
   /// entry of its directory whose name matches ignoring ASCII letter case is opened.
   virtual std::unique_ptr<File> open_read(const std::string& path, Site site) = 0;
-  /// Creates the file, or empties an existing one, for writing from its start.
+  /// Opens an existing regular file for reading, never through a symbolic link and without
+  /// case matching: a link, a FIFO, a device or a directory there is access denied (75).
+  virtual std::unique_ptr<File> open_regular(const std::string& path, Site site) = 0;
+  /// Creates the file, or empties an existing regular one, for writing from its start; never
+  /// through a symbolic link: anything but a regular file there is access denied (75), as is a
+  /// regular file of another user that has further hard links.
   virtual std::unique_ptr<File> create(const std::string& path, Site site) = 0;
+  /// As create, but a symbolic link that belongs to the running user is followed to its
+  /// target (a link of anyone else is refused), and the file is locked against other runs
+  /// before it is emptied: while another run holds it, this one says so once on standard
+  /// error and waits. The lock is held until the platform ends, past the file's close. A stop
+  /// key pressed while waiting ends the wait with Stopped, nothing emptied.
+  virtual std::unique_ptr<File> create_report(const std::string& path, Site site) = 0;
   /// Deletes a file.
   virtual void remove(const std::string& path, Site site) = 0;
-  /// Runs `command` through the command interpreter and waits for it to end. Its exit status
-  /// is not looked at; only a refusal to start it fails.
-  virtual void run_command(const std::string& command, Site site) = 0;
+  /// Runs the system's sort from `job.input` into `job.output` and waits for it to end.
+  /// Failing to open either file or to find or start the sort is a failure at that step's
+  /// location; how the sort itself ended is the caller's to judge.
+  virtual SortOutcome sort(const SortJob& job) = 0;
   virtual Console& console() = 0;
   /// Writes `text` and a line end to standard error at once, unbuffered. Never fails: an
   /// error stream that went away is written to as if it were there.
@@ -74,13 +102,17 @@ class PlatformWrapper : public Platform {
   std::unique_ptr<File> open_read(const std::string& path, Site site) override {
     return target_.open_read(path, site);
   }
+  std::unique_ptr<File> open_regular(const std::string& path, Site site) override {
+    return target_.open_regular(path, site);
+  }
   std::unique_ptr<File> create(const std::string& path, Site site) override {
     return target_.create(path, site);
   }
-  void remove(const std::string& path, Site site) override { target_.remove(path, site); }
-  void run_command(const std::string& command, Site site) override {
-    target_.run_command(command, site);
+  std::unique_ptr<File> create_report(const std::string& path, Site site) override {
+    return target_.create_report(path, site);
   }
+  void remove(const std::string& path, Site site) override { target_.remove(path, site); }
+  SortOutcome sort(const SortJob& job) override { return target_.sort(job); }
   Console& console() override { return target_.console(); }
   void error_line(std::string_view text) override { target_.error_line(text); }
   bool stop_requested() override { return target_.stop_requested(); }

@@ -1,7 +1,8 @@
 // The text screen as a terminal shows it: the bytes to send for what the program shows, with
-// the cursor's column tracked so that items wrap at the right edge. Control bytes that act
-// on the screen become terminal commands; every other byte becomes its glyph, so no byte of
-// a message reaches the terminal as an escape sequence of its own.
+// the cursor's column tracked so that items wrap at the right edge. Every byte of a shown
+// text becomes its glyph, control bytes and DEL included: only the program's own line ends
+// and screen clear act, so no byte of a message moves the cursor, rings the bell or reaches
+// the terminal as an escape sequence of its own.
 #pragma once
 
 #include <string>
@@ -36,23 +37,12 @@ class Screen {
   int column() const { return column_; }
 
  private:
-  void show_byte(unsigned char byte, std::string& out);
   void show_glyph(unsigned char byte, std::string& out);
   void advance();
-  void tab(std::string& out);
-  void move_right(std::string& out);
-  void move_left(std::string& out);
-  void move_vertically(std::string_view command, std::string& out);
-  void home(std::string& out);
-  void settle_wrap(std::string& out);
 
   int width_;
   GlyphMode mode_;
   int column_ = 0;
-  // The line was filled to its last column and the terminal has not wrapped yet: it holds
-  // the cursor on the last column until the next character, which then goes to the next
-  // line. The model already counts column 0 of that line.
-  bool wrap_pending_ = false;
 };
 
 }  // namespace quorvane

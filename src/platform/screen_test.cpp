@@ -65,55 +65,19 @@ TEST(Screen, LineEndAndClearReturnToTheFirstColumn) {
   EXPECT_EQ(screen.column(), 8);
 }
 
-TEST(Screen, TabsMoveToTheNextMultipleOfEightWithBlanks) {
+// No byte of a text acts on the terminal: a tab, the line ends, the bell, the form feed and
+// the cursor moves each take one cell as their glyph, and the line goes on after them.
+TEST(Screen, ControlBytesShowAsGlyphsAndMoveNothing) {
   expect_cases({
-      {"from the start", 20, {"\t"}, std::string(8, ' '), 8},
-      {"mid-stop", 20, {"ab\t"}, "ab" + std::string(6, ' '), 8},
-      {"on a stop", 20, {"abcdefgh\t"}, "abcdefgh" + std::string(8, ' '), 16},
-      {"stops at the edge", 20, {"abcdefghijklmnopq\t"}, "abcdefghijklmnopq   ", 0},
-      {"then an item", 20, {"\t\tx", "abcdefghij"}, std::string(16, ' ') + "x\nabcdefghij", 10},
-  });
-}
-
-TEST(Screen, ControlBytesAct) {
-  expect_cases({
-      {"bell",
-       80,
-       {"a\x07"
-        "b"},
-       "a\ab",
-       2},
-      {"carriage return", 80, {"ab\rc"}, "ab\nc", 1},
-      {"line feed", 80, {"ab\nc"}, "ab\nc", 1},
-      {"form feed clears",
-       80,
-       {"ab\x0c"
-        "c"},
-       "ab\x1b[H\x1b[2Jc",
-       1},
-      {"vertical tab homes",
-       80,
-       {"ab\x0b"
-        "c"},
-       "ab\x1b[Hc",
-       1},
-      {"right", 80, {"ab\x1c"}, "ab\x1b[C", 3},
-      {"left", 80, {"ab\x1d"}, "ab\x1b[D", 1},
-      {"left at the first column",
-       80,
-       {"\x1d"
-        "a"},
-       "a",
-       1},
-      {"up", 80, {"ab\x1e"}, "ab\x1b[A", 2},
-      {"down", 80, {"ab\x1f"}, "ab\x1b[B", 2},
-      {"right from the last column",
-       3,
-       {"ab\x1c"
-        "c"},
-       "ab\nc",
-       1},
-      {"up after a full line", 3, {"abc\x1e"}, "abc\n\x1b[A", 0},
+      {"tab", 80, {"a\tb"}, "a○b", 3},
+      {"line feed", 80, {"a\nb"}, "a◙b", 3},
+      {"carriage return", 80, {"a\rb"}, "a♪b", 3},
+      {"bell", 80, {"a\x07", "b"}, "a•b", 3},
+      {"form feed", 80, {"a\x0c", "b"}, "a♀b", 3},
+      {"vertical tab", 80, {"a\x0b", "b"}, "a♂b", 3},
+      {"cursor moves", 80, {"a\x1c\x1d\x1e\x1f"}, "a∟↔▲▼", 5},
+      {"escape", 80, {"a\x1b[2J"}, "a←[2J", 5},
+      {"wrapping like any glyph", 3, {"ab\n", "c"}, "ab◙c", 1},
   });
 }
 
@@ -149,11 +113,9 @@ bool is_one_visible_character(const std::string& bytes) {
   return !(lead == 0xc2 && static_cast<unsigned char>(bytes[1]) < 0xa0);  // C1 controls
 }
 
-TEST(Screen, NoByteOutsideTheActingOnesReachesTheTerminalRaw) {
-  const std::string acting = "\x07\x09\x0a\x0b\x0c\x0d\x1c\x1d\x1e\x1f";
+TEST(Screen, NoByteReachesTheTerminalRaw) {
   std::vector<std::string> seen;
   for (int byte = 0; byte < 256; ++byte) {
-    if (byte != 0 && acting.find(static_cast<char>(byte)) != std::string::npos) continue;
     std::string text(1, static_cast<char>(byte));
     Shown utf8 = show(80, {text});
     EXPECT_TRUE(is_one_visible_character(utf8.bytes)) << byte;

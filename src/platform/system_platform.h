@@ -2,18 +2,21 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "platform/platform.h"
 
 namespace quorvane {
 
-/// Files, the console on standard output, the stop key (Ctrl+C) and the command interpreter
-/// `shell` (started as `shell -c COMMAND`). Makes a file size limit and a closed console
-/// failures rather than signals that kill the process. On Windows `shell` is not used: the
-/// command interpreter is the one COMSPEC names, started as `COMSPEC /C COMMAND`, and Ctrl+C
-/// and Ctrl+Break are both the stop key.
-std::unique_ptr<Platform> make_system_platform(const std::string& shell = "/bin/sh");
+/// Opens on the null device any of standard input, output and error that is not open, so
+/// that no file the run opens takes their place; false when that cannot be done. Called
+/// first, before anything else opens a file.
+bool open_standard_streams();
+
+/// Files, the console on standard output, the stop key (Ctrl+C) and the system's `sort`,
+/// found on PATH and started without a shell. Makes a file size limit and a closed console
+/// failures rather than signals that kill the process. On Windows the sort is run as
+/// `COMSPEC /C sort < INPUT > OUTPUT`, and Ctrl+C and Ctrl+Break are both the stop key.
+std::unique_ptr<Platform> make_system_platform();
 
 /// Ends the process the way the stop key ends a program, so that the shell sees it.
 [[noreturn]] void end_by_stop_key();

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,9 +10,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os_error.h"
@@ -196,6 +201,11 @@ class PosixFile : public File {
 
   int fd_;
   bool mappable_ = true;
+
+ protected:
+  int descriptor() const { return fd_; }
+
+ private:
   char* window_ = nullptr;  // read-only (PROT_READ)
   std::uint64_t window_offset_ = 0;
   std::size_t window_length_ = 0;
@@ -235,6 +245,114 @@ int open_existing(const std::string& path, Site site) {
   return fd;
 }
 
+/// Closes a descriptor when it goes out of scope, unless released.
+class FdGuard {
+ public:
+  explicit FdGuard(int fd) : fd_(fd) {}
+  ~FdGuard() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FdGuard(const FdGuard&) = delete;
+  FdGuard& operator=(const FdGuard&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// Opens `path` with `flags`, never through a symbolic link at its last component and never
+// blocking (a FIFO without a writer or reader would hang the run), and keeps it only when it
+// is a regular file that is the running user's own or has no further hard links. Whatever
+// else stands there is access denied.
+int open_unfollowed(const std::string& path, int flags, Site site) {
+  int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0 && (errno == ELOOP || errno == ENXIO)) fail(code::kAccessDenied, site);
+  if (fd < 0) fail_os(errno, site, path);
+  FdGuard guard(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) fail_os(errno, site);
+  if (!S_ISREG(st.st_mode)) fail(code::kAccessDenied, site);
+  if (st.st_nlink > 1 && st.st_uid != ::geteuid()) fail(code::kAccessDenied, site);
+  return guard.release();
+}
+
+// Opens `path` for writing and empties it, by the rules of open_unfollowed.
+int create_unfollowed(const std::string& path, Site site) {
+  FdGuard fd(open_unfollowed(path, O_WRONLY | O_CREAT, site));
+  if (::ftruncate(fd.get(), 0) != 0) fail_os(errno, site);
+  return fd.release();
+}
+
+// The target of the symbolic link `path` when the link belongs to the running user; access
+// denied otherwise. The link is read through a descriptor of the link itself, so the target
+// is the one of the link whose owner was checked, whatever has been put there since.
+std::string own_link_target(const std::string& path, Site site) {
+  FdGuard link(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (link.get() < 0) fail_os(errno, site, path);
+  struct stat st;
+  if (::fstat(link.get(), &st) != 0) fail_os(errno, site);
+  if (!S_ISLNK(st.st_mode) || st.st_uid != ::geteuid()) fail(code::kAccessDenied, site);
+  std::string target(PATH_MAX, '\0');
+  ssize_t n = ::readlinkat(link.get(), "", target.data(), target.size());
+  if (n < 0) fail_os(errno, site);
+  if (static_cast<std::size_t>(n) == target.size()) fail_os(ENAMETOOLONG, site);
+  target.resize(static_cast<std::size_t>(n));
+  std::size_t slash = path.find_last_of('/');
+  if (!target.empty() && target.front() != '/' && slash != std::string::npos) {
+    target = path.substr(0, slash + 1) + target;  // relative to the link's directory
+  }
+  return target;
+}
+
+// Writes one line to standard error; what cannot be written is dropped.
+void tell_standard_error(std::string_view line) {
+  while (!line.empty()) {
+    ssize_t n = ::write(2, line.data(), line.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    line.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// Takes the exclusive lock on `fd`; while another process holds it, says so once on
+// standard error and waits, ending the wait with Stopped when the stop key is pressed.
+void lock_waiting(int fd, const std::string& path, Site site) {
+  bool told = false;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) fail_os(errno, site);
+    if (!told) {
+      tell_standard_error("quorvane: another run is using " + path + "; waiting for it to end\n");
+      told = true;
+    }
+    if (g_stop_pressed != 0) throw Stopped{};
+    timespec pause{0, 50'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+// The first executable regular file `name` in an absolute directory of PATH (the system's
+// default path when PATH is unset); empty and relative entries, "." among them, are skipped,
+// so that nothing planted in the current directory is run. Empty when there is none.
+std::string find_on_path(const std::string& name) {
+  const char* value = std::getenv("PATH");
+  std::string path = value != nullptr ? value : "/bin:/usr/bin";
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = std::min(path.find(':', start), path.size());
+    std::string dir = path.substr(start, end - start);
+    start = end + 1;
+    if (dir.empty() || dir.front() != '/') continue;
+    std::string candidate = dir + "/" + name;
+    struct stat st;
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return {};
+}
+
 // The environment of this process with LC_ALL=C, so that the sort orders by bytes.
 std::vector<char*> sort_environment() {
   static char c_locale[] = "LC_ALL=C";
@@ -247,10 +365,50 @@ std::vector<char*> sort_environment() {
   return env;
 }
 
+// Starts `program` with `input` as its standard input and `output` as its standard output;
+// the process id.
+pid_t spawn_filter(const std::string& program, int input, int output, Site site) {
+  std::string name = "sort";
+  char* argv[] = {name.data(), nullptr};
+  std::vector<char*> env = sort_environment();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input, 0);
+  posix_spawn_file_actions_adddup2(&actions, output, 1);
+  // The sort gets the signals' default actions back that this process ignores.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid;
+  int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, env.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) fail_os(error, site, program);
+  return pid;
+}
+
+/// The report file: its close first hands a duplicate of its descriptor to `lock_holder`,
+/// so that the lock outlives the file until the platform ends.
+class ReportFile : public PosixFile {
+ public:
+  ReportFile(int fd, int& lock_holder) : PosixFile(fd), lock_holder_(lock_holder) {}
+  void close(Site site) override {
+    if (lock_holder_ < 0) lock_holder_ = ::fcntl(descriptor(), F_DUPFD_CLOEXEC, 0);
+    PosixFile::close(site);
+  }
+
+ private:
+  int& lock_holder_;
+};
+
 class PosixPlatform : public Platform {
  public:
-  explicit PosixPlatform(std::string shell)
-      : shell_(std::move(shell)), console_(make_stdout_console()) {
+  PosixPlatform() : console_(make_stdout_console()) {
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a kill
     std::signal(SIGPIPE, SIG_IGN);  // a closed console is written to as if it were there
     struct sigaction action {};
@@ -259,6 +417,9 @@ class PosixPlatform : public Platform {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     install_bus_error_handler();
+  }
+  ~PosixPlatform() override {
+    if (report_lock_ >= 0) ::close(report_lock_);
   }
 
   std::unique_ptr<File> open_read(const std::string& path, Site site) override {
@@ -272,39 +433,49 @@ class PosixPlatform : public Platform {
     return std::make_unique<PosixFile>(fd);
   }
 
+  std::unique_ptr<File> open_regular(const std::string& path, Site site) override {
+    return std::make_unique<PosixFile>(open_unfollowed(path, O_RDONLY, site));
+  }
+
   std::unique_ptr<File> create(const std::string& path, Site site) override {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) fail_os(errno, site, path);
-    return std::make_unique<PosixFile>(fd);
+    return std::make_unique<PosixFile>(create_unfollowed(path, site));
+  }
+
+  std::unique_ptr<File> create_report(const std::string& path, Site site) override {
+    int opened = -1;
+    try {
+      opened = open_unfollowed(path, O_WRONLY | O_CREAT, site);
+    } catch (const Failure& failure) {
+      struct stat st;
+      bool link = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+      if (failure.code != code::kAccessDenied || !link) throw;
+      opened = open_unfollowed(own_link_target(path, site), O_WRONLY | O_CREAT, site);
+    }
+    FdGuard fd(opened);
+    lock_waiting(fd.get(), path, site);
+    if (::ftruncate(fd.get(), 0) != 0) fail_os(errno, site);
+    return std::make_unique<ReportFile>(fd.release(), report_lock_);
   }
 
   void remove(const std::string& path, Site site) override {
     if (::unlink(path.c_str()) != 0) fail_os(errno, site, path);
   }
 
-  void run_command(const std::string& command, Site site) override {
+  SortOutcome sort(const SortJob& job) override {
     console_->flush();
-    std::string sh = "sh", dash_c = "-c", cmd = command;
-    char* argv[] = {sh.data(), dash_c.data(), cmd.data(), nullptr};
-    std::vector<char*> env = sort_environment();
-    // The command gets the signals' default actions back that this process ignores.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGXFSZ);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid;
-    int error = ::posix_spawn(&pid, shell_.c_str(), nullptr, &attributes, argv, env.data());
-    posix_spawnattr_destroy(&attributes);
-    // The interpreter's file is looked up like any other: missing 53, a missing directory of
-    // its path 76, not executable 75, too little memory 7, no free file handle 67.
-    if (error != 0) fail_os(error, site, shell_);
-    int status;
+    std::string program = find_on_path("sort");
+    if (program.empty()) fail(code::kFileNotFound, job.start);
+    FdGuard input(open_unfollowed(job.input, O_RDONLY, job.open_input));
+    FdGuard output(create_unfollowed(job.output, job.create_output));
+    pid_t pid = spawn_filter(program, input.get(), output.get(), job.start);
+    int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (WIFSIGNALED(status)) {
+      return {
+          .exited = false, .status = WTERMSIG(status), .interrupted = WTERMSIG(status) == SIGINT};
+    }
+    return {.exited = true, .status = WEXITSTATUS(status)};
   }
 
   Console& console() override { return *console_; }
@@ -323,14 +494,24 @@ class PosixPlatform : public Platform {
   bool stop_requested() override { return g_stop_pressed != 0; }
 
  private:
-  std::string shell_;
   std::unique_ptr<Console> console_;
+  int report_lock_ = -1;  // holds the report file's lock once the file is closed
 };
 
 }  // namespace
 
-std::unique_ptr<Platform> make_system_platform(const std::string& shell) {
-  return std::make_unique<PosixPlatform>(shell);
+bool open_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor: `fd` itself, since those below it are open.
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != fd) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<Platform> make_system_platform() {
+  return std::make_unique<PosixPlatform>();
 }
 
 void end_by_stop_key() {

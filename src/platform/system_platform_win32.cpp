@@ -1,12 +1,14 @@
 // Windows: files through the Win32 API (names match without regard to case natively), the
-// console window, Ctrl+C and Ctrl+Break through a console control handler, and the command
-// interpreter named by COMSPEC.
+// console window, Ctrl+C and Ctrl+Break through a console control handler, and the sort run
+// by the command interpreter named by COMSPEC.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cwchar>
 #include <string>
+#include <string_view>
 
 #include "platform/os_error.h"
 #include "platform/stdout_console.h"
@@ -42,7 +44,10 @@ std::wstring wide(const std::string& text) {
 
 class WindowsFile : public File {
  public:
-  explicit WindowsFile(HANDLE handle) : handle_(handle) {}
+  /// With `lock_holder`, the close first hands it a duplicate of the handle, so that the
+  /// file's lock lasts until the holder is closed.
+  explicit WindowsFile(HANDLE handle, HANDLE* lock_holder = nullptr)
+      : handle_(handle), lock_holder_(lock_holder) {}
   ~WindowsFile() override {
     if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
   }
@@ -102,11 +107,18 @@ class WindowsFile : public File {
   void close(Site site) override {
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
+    if (lock_holder_ != nullptr && *lock_holder_ == INVALID_HANDLE_VALUE) {
+      HANDLE self = ::GetCurrentProcess();
+      if (!::DuplicateHandle(self, handle, self, lock_holder_, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        *lock_holder_ = INVALID_HANDLE_VALUE;
+      }
+    }
     if (!::CloseHandle(handle)) fail_last_error(site);
   }
 
  private:
   HANDLE handle_;
+  HANDLE* lock_holder_;
 };
 
 /// The value of COMSPEC less the blanks at its start; failure 5 when there is no COMSPEC.
@@ -126,12 +138,87 @@ std::wstring command_interpreter(Site site) {
   return value;
 }
 
+// STATUS_CONTROL_C_EXIT: the exit code of a process that Ctrl+C or Ctrl+Break ended.
+constexpr DWORD kEndedByCtrlC = 0xC000013A;
+
+// Refuses, as access denied, a handle that is not a plain file on a disk: a directory, a
+// reparse point (a symbolic link or junction, when it was opened as itself), a pipe or a
+// device.
+void require_plain_file(HANDLE handle, Site site) {
+  if (::GetFileType(handle) != FILE_TYPE_DISK) fail(code::kAccessDenied, site);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(handle, &info)) fail_last_error(site);
+  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  if (info.dwFileAttributes & kNotPlain) fail(code::kAccessDenied, site);
+}
+
+// Empties the file from its start.
+void empty_file(HANDLE handle, Site site) {
+  LARGE_INTEGER zero{};
+  if (!::SetFilePointerEx(handle, zero, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
+    fail_last_error(site);
+  }
+}
+
+// Writes one line to standard error; what cannot be written is dropped.
+void tell_standard_error(const std::string& line) {
+  HANDLE errors = ::GetStdHandle(STD_ERROR_HANDLE);
+  DWORD written = 0;
+  if (errors != nullptr && errors != INVALID_HANDLE_VALUE) {
+    ::WriteFile(errors, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  }
+}
+
+// Takes the exclusive lock on the whole file; while another process holds it, says so once
+// on standard error and waits, ending the wait with Stopped when the stop key is pressed.
+void lock_waiting(HANDLE handle, const std::string& path, Site site) {
+  bool told = false;
+  for (;;) {
+    OVERLAPPED whole{};
+    if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                     MAXDWORD, &whole)) {
+      return;
+    }
+    if (::GetLastError() != ERROR_LOCK_VIOLATION) fail_last_error(site);
+    if (!told) {
+      tell_standard_error("quorvane: another run is using " + path + "; waiting for it to end\r\n");
+      told = true;
+    }
+    if (g_stop_pressed) throw Stopped{};
+    ::Sleep(50);
+  }
+}
+
+// This process's environment with NoDefaultCurrentDirectoryInExePath set, so that the
+// command interpreter looks for the sort on PATH only and never in the current directory.
+std::wstring sort_environment() {
+  constexpr std::wstring_view kSetting = L"NoDefaultCurrentDirectoryInExePath=";
+  std::wstring block;
+  if (wchar_t* env = ::GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = env; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+      std::wstring_view text(entry);
+      bool same =
+          text.size() >= kSetting.size() &&
+          ::CompareStringOrdinal(text.data(), static_cast<int>(kSetting.size()), kSetting.data(),
+                                 static_cast<int>(kSetting.size()), TRUE) == CSTR_EQUAL;
+      if (!same) block.append(text).push_back(L'\0');
+    }
+    ::FreeEnvironmentStringsW(env);
+  }
+  block.append(kSetting).append(L"1").push_back(L'\0');
+  block.push_back(L'\0');
+  return block;
+}
+
 class WindowsPlatform : public Platform {
  public:
   WindowsPlatform() : console_(make_stdout_console()) {
     // A drive that is not ready or a damaged disk fails the call instead of asking the user.
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     ::SetConsoleCtrlHandler(note_stop_key, TRUE);
+  }
+  ~WindowsPlatform() override {
+    if (report_lock_ != INVALID_HANDLE_VALUE) ::CloseHandle(report_lock_);
   }
 
   std::unique_ptr<File> open_read(const std::string& path, Site site) override {
@@ -146,36 +233,71 @@ class WindowsPlatform : public Platform {
     return file;
   }
 
+  std::unique_ptr<File> open_regular(const std::string& path, Site site) override {
+    HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) fail_last_error(site);
+    auto file = std::make_unique<WindowsFile>(handle);
+    require_plain_file(handle, site);
+    return file;
+  }
+
   std::unique_ptr<File> create(const std::string& path, Site site) override {
     HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) fail_last_error(site);
-    return std::make_unique<WindowsFile>(handle);
+    auto file = std::make_unique<WindowsFile>(handle);
+    require_plain_file(handle, site);
+    empty_file(handle, site);
+    return file;
+  }
+
+  // A link here is followed: making one takes rights that only the sysop gives.
+  std::unique_ptr<File> create_report(const std::string& path, Site site) override {
+    HANDLE handle =
+        ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) fail_last_error(site);
+    auto file = std::make_unique<WindowsFile>(handle, &report_lock_);
+    require_plain_file(handle, site);
+    lock_waiting(handle, path, site);
+    empty_file(handle, site);
+    return file;
   }
 
   void remove(const std::string& path, Site site) override {
     if (!::DeleteFileW(wide(path).c_str())) fail_last_error(site);
   }
 
-  void run_command(const std::string& command, Site site) override {
+  SortOutcome sort(const SortJob& job) override {
     console_->flush();
-    std::wstring program = command_interpreter(site);
-    std::wstring line = L"\"" + program + L"\" /C " + wide(command);
+    std::wstring program = command_interpreter(job.start);
+    std::wstring line =
+        L"\"" + program + L"\" /C sort < " + wide(job.input) + L" > " + wide(job.output);
+    std::wstring environment = sort_environment();
     HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
     CONSOLE_SCREEN_BUFFER_INFO cursor;
     bool on_console = ::GetConsoleScreenBufferInfo(out, &cursor) != 0;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &process)) {
-      fail_last_error(site);
+    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE,
+                          CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
+                          &process)) {
+      fail_last_error(job.start);
     }
     ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exit_code = 0;
+    bool known = ::GetExitCodeProcess(process.hProcess, &exit_code) != 0;
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
+    if (!known) fail_last_error(job.start);
     // Whatever the command showed is written over by the lines that follow.
     if (on_console) ::SetConsoleCursorPosition(out, cursor.dwCursorPosition);
+    return {.exited = true,
+            .status = static_cast<int>(exit_code),
+            .interrupted = exit_code == kEndedByCtrlC};
   }
 
   Console& console() override { return *console_; }
@@ -206,11 +328,16 @@ class WindowsPlatform : public Platform {
 
  private:
   std::unique_ptr<Console> console_;
+  HANDLE report_lock_ = INVALID_HANDLE_VALUE;  // keeps the report file's lock after its close
 };
 
 }  // namespace
 
-std::unique_ptr<Platform> make_system_platform(const std::string&) {
+bool open_standard_streams() {
+  return true;  // a missing standard handle is never handed to a file the run opens
+}
+
+std::unique_ptr<Platform> make_system_platform() {
   return std::make_unique<WindowsPlatform>();
 }
 

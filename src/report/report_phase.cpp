@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/failure.h"
 #include "report/line_reader.h"
 #include "report/report_line.h"
 #include "text/line_writers.h"
@@ -25,13 +26,27 @@ void write_unsorted(Platform& platform, const Tally& tally) {
   unsorted->close(Site::kCloseUnsorted);
 }
 
+// Sorts "quorvane.tmp" into "quorvane.tmo" and judges how the sort ended: an error exit or
+// a kill is a failure, since the sorted file may then hold only part of the list; the stop
+// key's signal, or the stop key pressed while the sort ran, stops the run there.
+void sort_lines(Platform& platform) {
+  bool stop_noted_before = platform.stop_requested();
+  SortOutcome outcome = platform.sort({.input = kUnsortedName,
+                                       .open_input = Site::kOpenSortInput,
+                                       .output = kSortedName,
+                                       .create_output = Site::kCreateSorted,
+                                       .start = Site::kRunSort});
+  if (outcome.interrupted || (!stop_noted_before && platform.stop_requested())) throw Stopped{};
+  if (!outcome.exited || outcome.status != 0) fail(code::kSortFailed, Site::kRunSort);
+}
+
 }  // namespace
 
 std::unique_ptr<File> report_phase(Platform& platform, const Tally& tally, File& report) {
   write_unsorted(platform, tally);
-  platform.run_command(kSortCommand, Site::kRunSort);
+  sort_lines(platform);
   platform.remove(kUnsortedName, Site::kDeleteUnsorted);
-  std::unique_ptr<File> sorted = platform.open_read(kSortedName, Site::kOpenSorted);
+  std::unique_ptr<File> sorted = platform.open_regular(kSortedName, Site::kOpenSorted);
   LineReader lines(*sorted);
   ConsoleLines console(platform);
   while (!lines.at_end()) {

@@ -1,5 +1,5 @@
 // The report phase: the report lines written in table order to "quorvane.tmp", sorted by the
-// external sort into "quorvane.tmo", and the sorted lines shown and copied to the report file.
+// system's sort into "quorvane.tmo", and the sorted lines shown and copied to the report file.
 #pragma once
 
 #include <memory>
@@ -11,7 +11,6 @@ namespace quorvane {
 
 inline constexpr const char* kUnsortedName = "quorvane.tmp";
 inline constexpr const char* kSortedName = "quorvane.tmo";
-inline constexpr const char* kSortCommand = "sort < quorvane.tmp > quorvane.tmo";
 
 /// Writes, sorts, shows and copies the report lines of `tally` after what `report` holds.
 /// Returns the sorted work file, still open; the caller closes and deletes it.

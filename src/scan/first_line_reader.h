@@ -23,7 +23,7 @@ class FirstLineReader {
       : file_(file), window_(window_size), piece_(std::min<std::size_t>(256, window_size)) {}
 
   /// Of the `length` bytes at byte `offset` (cut at the end of the file), the bytes before
-  /// the first CR; valid until the next call.
+  /// the first CR or LF; valid until the next call.
   std::string_view first_line(std::uint64_t offset, std::size_t length);
 
  private:

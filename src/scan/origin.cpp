@@ -16,11 +16,12 @@ bool is_gateway_post(std::string_view record) {
   return true;
 }
 
-// The cuts of fnfirst_part(fnlast_part(fnfirst_part(text, CR), "@"), " Fido"), made with
-// plain byte searches: no byte but CR and "@" themselves folds to CR or "@", and only a blank
-// can start " Fido".
+// The first line ends at its first CR or LF, so that no key holds a line end: a key with an
+// LF in it would be split by the sort into two report lines, the second one the poster's.
+// Then the cuts of fnlast_part(line, "@") and fnfirst_part(..., " Fido"), made with plain
+// byte searches: no byte but "@" itself folds to "@", and only a blank can start " Fido".
 std::string_view gateway_key(std::string_view text) {
-  std::string_view line = text.substr(0, text.find('\r'));
+  std::string_view line = text.substr(0, text.find_first_of("\r\n"));
   std::size_t at = line.find('@');
   if (at != std::string_view::npos) line.remove_prefix(at + 1);
   for (std::size_t blank = line.find(' '); blank != std::string_view::npos;

@@ -14,7 +14,7 @@ inline constexpr std::size_t kRecordSize = 181;
 /// short record) are "FIDO GATEWAY", letter case ignored.
 bool is_gateway_post(std::string_view record);
 
-/// The key of a gateway post from its text: of the first line (before the first CR), what
+/// The key of a gateway post from its text: of the first line (before the first CR or LF), what
 /// follows the first "@", up to the first " Fido" in any case. Nothing is trimmed.
 std::string_view gateway_key(std::string_view text);
 

@@ -43,12 +43,15 @@ TEST(PostScan, GatewayKeysComeFromTheFirstLineOfTheText) {
       .gateway_post("abc@2:345/6.7\r", "Fido Gateway")
       .gateway_post("1:234/567 fido", "FIDO GATEWAYS")
       .gateway_post("abc\rx@1:1/1 Fido")
+      .gateway_post("x @3:3/3\nWWIVnet    Node  9999 Fido\r")  // the line ends at the LF
+      .gateway_post("y@4:4/4\n\r")
       .gateway_post("")
       .gateway_post("x@9:9/9 Fido", "FIDO  GATEWAY")  // not a gateway post: code 0
       .gateway_post("x@9:9/9 Fido", std::string("FIDO GATEWA\0", 12));
   std::vector<SystemEntry> got = scan(area);
   const std::pair<std::string, int> expected[] = {
-      {"1:234/567", 2}, {" 1:234/567", 1}, {"2:345/6.7", 1}, {"abc", 1}, {"", 1}, {" 0", 2}};
+      {"1:234/567", 2}, {" 1:234/567", 1}, {"2:345/6.7", 1}, {"abc", 1},
+      {"3:3/3", 1},     {"4:4/4", 1},      {"", 1},          {" 0", 2}};
   ASSERT_EQ(got.size(), std::size(expected));
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].key, expected[i].first);

@@ -93,26 +93,32 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return out;
 }
 
-// Reads both pipes to their ends, whichever the child writes first.
-void read_both(int out_fd, std::string& out, int err_fd, std::string& err) {
-  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-  std::string* into[2] = {&out, &err};
-  char buffer[4096];
-  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+// Reads `out` into `output` and `err` into `errors` until both end.
+void read_both(int out, std::string& output, int err, std::string& errors) {
+  pollfd fds[] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+  std::string* sinks[] = {&output, &errors};
+  int open = 2;
+  while (open > 0) {
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
       ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        fds[i].fd = -1;  // poll skips it from now on
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
       } else {
-        into[i]->append(buffer, static_cast<std::size_t>(n));
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
       }
     }
+  }
+  for (pollfd& f : fds) {
+    if (f.fd >= 0) ::close(f.fd);
   }
 }
 
@@ -141,7 +147,9 @@ RunResult run_in(const std::string& dir, const RunOptions& options) {
   std::vector<std::string> env_strings = child_environment(options.extra_env, options.unset_env);
   std::vector<char*> argv = pointers(argv_strings), envp = pointers(env_strings);
   int out[2], err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe failed");
+  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(out[1], 1);
@@ -160,8 +168,6 @@ RunResult run_in(const std::string& dir, const RunOptions& options) {
   ::close(err[1]);
   RunResult result;
   read_both(out[0], result.output, err[0], result.errors);
-  ::close(out[0]);
-  ::close(err[0]);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

@@ -80,8 +80,8 @@ FaultPlatform& FaultPlatform::on_create(const std::string& name, Fault fault) {
 FaultPlatform& FaultPlatform::on_remove(const std::string& name, Fault fault) {
   return add(Operation::kRemove, name, 1, fault);
 }
-FaultPlatform& FaultPlatform::on_command(Fault fault) {
-  return add(Operation::kCommand, "", 1, fault);
+FaultPlatform& FaultPlatform::on_sort(Fault fault) {
+  return add(Operation::kSort, "", 1, fault);
 }
 
 const Fault* FaultPlatform::fault_for(Operation operation, const std::string& name, int n) const {
@@ -99,9 +99,18 @@ std::unique_ptr<File> FaultPlatform::open_read(const std::string& path, Site sit
   return wrap(PlatformWrapper::open_read(path, site), path);
 }
 
+std::unique_ptr<File> FaultPlatform::open_regular(const std::string& path, Site site) {
+  return wrap(PlatformWrapper::open_regular(path, site), path);
+}
+
 std::unique_ptr<File> FaultPlatform::create(const std::string& path, Site site) {
   if (const Fault* fault = fault_for(Operation::kCreate, path, 1)) raise_fault(*fault, site, path);
   return wrap(PlatformWrapper::create(path, site), path);
+}
+
+std::unique_ptr<File> FaultPlatform::create_report(const std::string& path, Site site) {
+  if (const Fault* fault = fault_for(Operation::kCreate, path, 1)) raise_fault(*fault, site, path);
+  return wrap(PlatformWrapper::create_report(path, site), path);
 }
 
 void FaultPlatform::remove(const std::string& path, Site site) {
@@ -109,18 +118,18 @@ void FaultPlatform::remove(const std::string& path, Site site) {
   PlatformWrapper::remove(path, site);
 }
 
-void FaultPlatform::run_command(const std::string& command, Site site) {
-  if (const Fault* fault = fault_for(Operation::kCommand, "", 1)) raise_fault(*fault, site);
-  PlatformWrapper::run_command(command, site);
+SortOutcome FaultPlatform::sort(const SortJob& job) {
+  if (const Fault* fault = fault_for(Operation::kSort, "", 1)) raise_fault(*fault, job.start);
+  return PlatformWrapper::sort(job);
 }
 
 namespace {
 constexpr int kSystemSignals[] = {SIGINT, SIGPIPE, SIGXFSZ};
 }
 
-InProcessRun::InProcessRun(const std::string& shell) {
+InProcessRun::InProcessRun() {
   for (int i = 0; i < 3; ++i) ::sigaction(kSystemSignals[i], nullptr, &saved_[i]);
-  system_ = make_system_platform(shell);
+  system_ = make_system_platform();
   faults_ = std::make_unique<FaultPlatform>(*system_);
 }
 

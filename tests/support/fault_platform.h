@@ -61,17 +61,19 @@ class FaultPlatform : public PlatformWrapper {
   FaultPlatform& on_write(const std::string& name, int n, Fault fault);
   /// Closing the file opened or created as `name` fails.
   FaultPlatform& on_close(const std::string& name, Fault fault);
-  /// Creating (or emptying) `name` fails; nothing is created.
+  /// Creating (or emptying) `name` fails; nothing is created. The report file too.
   FaultPlatform& on_create(const std::string& name, Fault fault);
   /// Deleting `name` fails; the file stays.
   FaultPlatform& on_remove(const std::string& name, Fault fault);
-  /// Starting the command interpreter fails; no command runs.
-  FaultPlatform& on_command(Fault fault);
+  /// Starting the sort fails; no sort runs.
+  FaultPlatform& on_sort(Fault fault);
 
   std::unique_ptr<File> open_read(const std::string& path, Site site) override;
+  std::unique_ptr<File> open_regular(const std::string& path, Site site) override;
   std::unique_ptr<File> create(const std::string& path, Site site) override;
+  std::unique_ptr<File> create_report(const std::string& path, Site site) override;
   void remove(const std::string& path, Site site) override;
-  void run_command(const std::string& command, Site site) override;
+  SortOutcome sort(const SortJob& job) override;
   Console& console() override { return console_; }
   void error_line(std::string_view text) override { errors_.append(text).append("\n"); }
 
@@ -80,7 +82,7 @@ class FaultPlatform : public PlatformWrapper {
   /// Every line the run wrote to standard error, each with "\n".
   const std::string& errors() const { return errors_; }
 
-  enum class Operation { kRead, kWrite, kClose, kCreate, kRemove, kCommand };
+  enum class Operation { kRead, kWrite, kClose, kCreate, kRemove, kSort };
   /// The fault for the `n`th `operation` on `name`, or nullptr.
   const Fault* fault_for(Operation operation, const std::string& name, int n) const;
 
@@ -102,13 +104,13 @@ class FaultPlatform : public PlatformWrapper {
 /// Raises `fault` at `site`, as the system platform raises an error of `path`.
 [[noreturn]] void raise_fault(const Fault& fault, Site site, const std::string& path = {});
 
-/// A run of the program inside the test process: the system platform with command
-/// interpreter `shell`, seen through a FaultPlatform. The current directory is the run's
+/// A run of the program inside the test process: the system platform, seen through a
+/// FaultPlatform. The current directory is the run's
 /// directory only while it runs; the signal actions that the system platform sets are undone
 /// afterwards.
 class InProcessRun {
  public:
-  explicit InProcessRun(const std::string& shell = "/bin/sh");
+  InProcessRun();
   ~InProcessRun();
   InProcessRun(const InProcessRun&) = delete;
   InProcessRun& operator=(const InProcessRun&) = delete;

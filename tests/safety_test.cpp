@@ -1,0 +1,311 @@
+// Runs in a directory that other users may write, as a root sysop runs the tool from cron:
+// planted links and FIFOs under the names of the report and the work files, a `sort` that
+// fails, is killed or is planted in the current directory, a text that holds a line end in
+// its address, a closed standard output, too little memory, and two runs at once.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "support/area_builder.h"
+#include "support/binary_run.h"
+
+namespace quorvane::testing {
+namespace {
+
+using Contents = std::map<std::string, std::string>;
+
+constexpr uid_t kNobody = 65534;
+
+const std::string kUnsorted =
+    "VirtualNET Node     3           1 Posts\r\nVirtualNET Node     1           1 Posts\r\n";
+const std::string kSorted =
+    "VirtualNET Node     1           1 Posts\r\nVirtualNET Node     3           1 Posts\r\n";
+
+AreaBuilder two_systems() {
+  return AreaBuilder().network_post(3).network_post(1);
+}
+
+std::string failure_line(int code, int site) {
+  return "Error  " + std::to_string(code) + "  at Address  " + std::to_string(site) + " \n";
+}
+
+std::string on_console(std::string lines) {
+  for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.replace(at, 2, "\n");
+  return lines;
+}
+
+Contents with(Contents before, const Contents& made) {
+  for (const auto& [name, bytes] : made) before[name] = bytes;
+  return before;
+}
+
+/// PATH with `dir` first, for a `sort` of the test's own.
+std::string path_first(const std::string& dir) {
+  return "PATH=" + dir + ":" + std::getenv("PATH");
+}
+
+// ---- Planted links and FIFOs ------------------------------------------------------------
+
+struct Planted {
+  std::string what;
+  std::string name;    // quorvane.txt, quorvane.tmp or quorvane.tmo
+  std::string kind;    // "link" (owned by nobody), "dangling link" or "fifo"
+  std::string output;  // the console
+  Contents made;       // besides what was planted
+};
+
+TEST(PlantedFiles, AreRefusedWithNothingWrittenThroughThem) {
+  if (under_runner()) GTEST_SKIP() << "links and FIFOs of a POSIX file system";
+  const std::string banner = banner_console();
+  const Contents report = {{"quorvane.txt", banner_file()}};
+  const Contents report_and_unsorted = {{"quorvane.txt", banner_file()},
+                                        {"quorvane.tmp", kUnsorted}};
+  const Planted cases[] = {
+      {"report file", "quorvane.txt", "link", failure_line(75, 100), {}},
+      {"report file", "quorvane.txt", "dangling link", failure_line(75, 100), {}},
+      {"report file", "quorvane.txt", "fifo", failure_line(75, 100), {}},
+      {"unsorted work file", "quorvane.tmp", "link", banner + failure_line(75, 300), report},
+      {"unsorted work file", "quorvane.tmp", "dangling link", banner + failure_line(75, 300),
+       report},
+      {"unsorted work file", "quorvane.tmp", "fifo", banner + failure_line(75, 300), report},
+      {"sorted work file", "quorvane.tmo", "link", banner + failure_line(75, 312),
+       report_and_unsorted},
+      {"sorted work file", "quorvane.tmo", "dangling link", banner + failure_line(75, 312),
+       report_and_unsorted},
+      {"sorted work file", "quorvane.tmo", "fifo", banner + failure_line(75, 312),
+       report_and_unsorted},
+  };
+  for (const Planted& c : cases) {
+    SCOPED_TRACE(c.what + ", " + c.kind);
+    bool link = c.kind != "fifo";
+    if (link && ::geteuid() != 0) {
+      ADD_FAILURE() << "needs root to plant a link owned by the user nobody";
+      continue;
+    }
+    TempDir dir, victims;
+    two_systems().write(dir.path(), "AREA1");
+    write_file(victims.file("precious"), "root's own file");
+    std::string target = victims.file(c.kind == "dangling link" ? "new" : "precious");
+    std::string planted = dir.file(c.name);
+    if (link) {
+      ASSERT_EQ(::symlink(target.c_str(), planted.c_str()), 0);
+      ASSERT_EQ(::lchown(planted.c_str(), kNobody, kNobody), 0);
+    } else {
+      ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0);
+    }
+    Contents before = dir.contents();
+    RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}});  // a hang fails by the timeout
+    EXPECT_EQ(r.status, 75);
+    EXPECT_EQ(r.output, c.output);
+    EXPECT_EQ(dir.contents(), with(before, c.made));
+    EXPECT_EQ(victims.contents(), (Contents{{"precious", "root's own file"}}));
+  }
+}
+
+// The sysop may link the report into a web directory: an own link is followed, also when
+// it is relative, and stays a link.
+TEST(PlantedFiles, TheUsersOwnLinkToTheReportIsFollowed) {
+  if (under_runner()) GTEST_SKIP() << "links of a POSIX file system";
+  TempDir dir, web;
+  two_systems().write(dir.path(), "AREA1");
+  write_file(web.file("report.txt"), "last week's list, longer than this week's one, by far");
+  ASSERT_EQ(::symlink(web.file("report.txt").c_str(), dir.file("quorvane.txt").c_str()), 0);
+  RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, banner_console() + on_console(kSorted));
+  EXPECT_EQ(read_file(web.file("report.txt")), banner_file() + kSorted);
+  EXPECT_EQ(dir.contents().at("quorvane.txt"), "<link to " + web.file("report.txt") + ">");
+}
+
+// ---- The sort -------------------------------------------------------------------------------
+
+struct SortCase {
+  std::string what;
+  std::string script;  // the `sort` first on PATH; empty for none
+  std::string path;    // PATH itself, when not the script's directory before the usual one
+  int status;          // -1: ended by SIGINT, as the stop key ends it
+  std::string output;
+  Contents made;
+};
+
+TEST(Sort, ItsEndDecidesWhetherTheListIsShown) {
+  if (under_runner()) GTEST_SKIP() << "the Windows build's sort is the command interpreter's";
+  const std::string banner = banner_console();
+  const Contents both_stay = {
+      {"quorvane.txt", banner_file()}, {"quorvane.tmp", kUnsorted}, {"quorvane.tmo", ""}};
+  const SortCase cases[] = {
+      {"no sort on PATH",
+       "",
+       "PATH=/nonexistent",
+       53,
+       banner + failure_line(53, 310),
+       {{"quorvane.txt", banner_file()}, {"quorvane.tmp", kUnsorted}}},
+      {"a sort that exits 1", "exit 1\n", "", 69, banner + failure_line(69, 310), both_stay},
+      {"a sort that writes part of the lines and exits 2",
+       "head -c 20\nexit 2\n",
+       "",
+       69,
+       banner + failure_line(69, 310),
+       {{"quorvane.txt", banner_file()},
+        {"quorvane.tmp", kUnsorted},
+        {"quorvane.tmo", kUnsorted.substr(0, 20)}}},
+      {"a sort killed by SIGKILL", "kill -KILL $$\n", "", 69, banner + failure_line(69, 310),
+       both_stay},
+      {"a sort killed by SIGINT: the run stops", "kill -INT $$\n", "", -1, banner, both_stay},
+  };
+  for (const SortCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir, bin;
+    two_systems().write(dir.path(), "AREA1");
+    if (!c.script.empty()) write_script(bin.file("sort"), c.script);
+    Contents before = dir.contents();
+    RunResult r = run_in(
+        dir.path(),
+        {.args = {"AREA1.DAT"}, .extra_env = {c.path.empty() ? path_first(bin.path()) : c.path}});
+    if (c.status < 0) {
+      EXPECT_EQ(r.signal, SIGINT);
+    } else {
+      EXPECT_EQ(r.status, c.status);
+    }
+    EXPECT_EQ(r.output, c.output);
+    EXPECT_EQ(dir.contents(), with(before, c.made));
+  }
+}
+
+// A `sort` in the current directory, and in a directory named relative to it, is never run,
+// whatever PATH says: the one in the first absolute directory is.
+TEST(Sort, OneInTheCurrentDirectoryIsNeverRun) {
+  if (under_runner()) GTEST_SKIP() << "the Windows build's sort is the command interpreter's";
+  TempDir dir;
+  two_systems().write(dir.path(), "AREA1");
+  const std::string planted = "touch planted-sort-ran\nexit 0\n";
+  write_script(dir.file("sort"), planted);
+  ASSERT_EQ(::mkdir(dir.file("bin").c_str(), 0777), 0);
+  write_script(dir.file("bin/sort"), planted);
+  Contents before = dir.contents();
+  RunResult r = run_in(
+      dir.path(),
+      {.args = {"AREA1.DAT"}, .extra_env = {std::string("PATH=.::bin:") + std::getenv("PATH")}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, banner_console() + on_console(kSorted));
+  EXPECT_EQ(dir.contents(), with(before, {{"quorvane.txt", banner_file() + kSorted}}));
+}
+
+// ---- What a post holds, and what the run was started with -----------------------------------
+
+// A line end inside a gateway address would make the sort split its line in two, the second
+// wholly the poster's: the first line of a text ends at its first CR or LF.
+TEST(Posts, ALineFeedInAnAddressGivesOneReportLine) {
+  TempDir dir;
+  AreaBuilder()
+      .gateway_post("a @1:2/3\nWWIVnet    Node  9999        9999 Posts Fido\r")
+      .gateway_post("b @1:2/3\r\nlater lines")
+      .write(dir.path(), "AREA1");
+  RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}});
+  EXPECT_EQ(r.status, 0);
+  const std::string line = "Fido       Node 1:2/3           2 Posts\r\n";
+  EXPECT_EQ(r.output, banner_console() + on_console(line));
+  EXPECT_EQ(read_file(dir.file("quorvane.txt")), banner_file() + line);
+}
+
+// Started with standard output closed, the report file would get descriptor 1 and the
+// console's lines would land in it.
+TEST(StandardStreams, AClosedStandardOutputKeepsTheConsoleOutOfTheReport) {
+  if (under_runner()) GTEST_SKIP() << "the runner itself needs its standard output";
+  TempDir dir;
+  two_systems().write(dir.path(), "AREA1");
+  RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}, .in_child = [] {
+                                      ::close(1);
+                                      ::close(0);
+                                    }});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(dir.contents(), (Contents{{"AREA1.DAT", two_systems().header()},
+                                      {"AREA1.bin", two_systems().text()},
+                                      {"quorvane.txt", banner_file() + kSorted}}));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Address-space limits from one at which the program cannot even start up (the loader fails,
+// or nothing is shown at all) to one at which it completes: in between, an allocation is
+// refused, and every such run ends as failure 7 with its failure line, never by terminate's
+// abort.
+TEST(Memory, ARefusedAllocationIsFailureSevenWithItsLine) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
+  if (under_runner()) GTEST_SKIP() << "a limit would bind the runner itself";
+  TempDir dir;
+  AreaBuilder area;
+  for (int code = 0; code < 5000; ++code) area.network_post(static_cast<std::int16_t>(code));
+  area.write(dir.path(), "AREA1");
+  int refused = 0;
+  bool completed = false;
+  for (rlim_t limit = rlim_t{1} << 20; !completed && limit < (rlim_t{512} << 20);
+       limit += rlim_t{64} << 10) {
+    RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}, .in_child = [limit] {
+                                        rlimit l{limit, limit};
+                                        if (::setrlimit(RLIMIT_AS, &l) != 0) _exit(124);
+                                      }});
+    SCOPED_TRACE(limit);
+    ASSERT_NE(r.signal, SIGABRT) << "terminate";
+    if (r.status == 0) completed = true;
+    if (r.output.empty()) continue;  // not started up
+    EXPECT_TRUE(r.status == 0 || r.status == 7) << r.status << " " << r.signal;
+    if (r.status != 7) continue;
+    ++refused;
+    const std::string line = failure_line(7, 900);
+    ASSERT_GE(r.output.size(), line.size());
+    EXPECT_EQ(r.output.substr(r.output.size() - line.size()), line);
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_GT(refused, 0);
+}
+
+// ---- Two runs in one directory ------------------------------------------------------------
+
+// The first run's sort takes a while; the second run starts meanwhile, says once that it
+// waits for the report file, and runs when the first has ended, work files deleted and
+// all. Both lists are complete.
+TEST(TwoRuns, TheSecondWaitsForTheFirstAndBothComplete) {
+  if (under_runner()) GTEST_SKIP() << "the Windows build's sort is the command interpreter's";
+  TempDir dir, bin;
+  two_systems().write(dir.path(), "AREA1");
+  write_script(bin.file("sort"), "sleep 2\nPATH=${PATH#*:} exec sort\n");
+  const RunOptions options{.args = {"AREA1.DAT"}, .extra_env = {path_first(bin.path())}};
+  RunResult first, second;
+  std::thread early([&] { first = run_in(dir.path(), options); });
+  // quorvane.tmp is made after the report file is locked: the first run holds the lock then.
+  for (int i = 0; i < 1000 && ::access(dir.file("quorvane.tmp").c_str(), F_OK) != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::string report_meanwhile = read_file(dir.file("quorvane.txt"));
+  second = run_in(dir.path(), options);
+  early.join();
+  for (const RunResult* r : {&first, &second}) {
+    EXPECT_EQ(r->status, 0);
+    EXPECT_EQ(r->output, banner_console() + on_console(kSorted));
+  }
+  EXPECT_EQ(report_meanwhile, banner_file());
+  EXPECT_EQ(first.errors, "");
+  EXPECT_EQ(second.errors, "quorvane: another run is using quorvane.txt; waiting for it to end\n");
+  EXPECT_EQ(dir.contents(), (Contents{{"AREA1.DAT", two_systems().header()},
+                                      {"AREA1.bin", two_systems().text()},
+                                      {"quorvane.txt", banner_file() + kSorted}}));
+}
+
+}  // namespace
+}  // namespace quorvane::testing
