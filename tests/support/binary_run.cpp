@@ -184,7 +184,7 @@ RunResult run_in(const std::string& dir, const RunOptions& options) {
     ::dup2(null_in, 0);
     if (report[1] != kSetupReport) ::dup3(report[1], kSetupReport, O_CLOEXEC);
     // Only standard input, output and error go to the program, whatever this process has
-    // open: the tests that limit file handles count on it.
+    // open (the set-up report closes on exec): the tests that limit file handles count on it.
     ::close_range(kSetupReport + 1, ~0U, 0);
     if (::chdir(dir.c_str()) != 0) fail_setup(126, "cannot enter " + dir);
     if (options.in_child) options.in_child();

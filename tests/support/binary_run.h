@@ -83,7 +83,8 @@ inline bool under_runner() {
 void drop_root();
 
 /// For RunOptions::in_child: ends the child with `status`, and run_in throws SetupFailure
-/// saying that `what` failed, with the text of errno.
+/// saying that `what` failed, with the text of errno (CannotDropRoot for status 125, which is
+/// drop_root's).
 [[noreturn]] void fail_setup(int status, const std::string& what);
 /// For a child that a test starts itself and whose standard output it reads (a terminal):
 /// writes "test set-up: WHAT: " and the text of errno there, then ends with `status`, so that
