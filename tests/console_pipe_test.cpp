@@ -51,10 +51,12 @@ TEST(ConsoleGoneAway, TheRunCompletesAsIfEveryLineWereShown) {
     SCOPED_TRACE("quorvane AREA1.DAT > /dev/full");
     TempDir dir;
     area.write(dir.path(), "AREA1");
-    RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}, .in_child = [] {
-                                        int full = ::open("/dev/full", O_WRONLY);
-                                        if (full < 0 || ::dup2(full, 1) != 1) _exit(124);
-                                      }});
+    RunResult r =
+        run_in(dir.path(), {.args = {"AREA1.DAT"}, .in_child = [] {
+                              int full = ::open("/dev/full", O_WRONLY);
+                              if (full < 0 || ::dup2(full, 1) != 1)
+                                fail_setup(124, "cannot put standard output on /dev/full");
+                            }});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.signal, 0);
     EXPECT_TRUE(read_file(dir.file("quorvane.txt")) == report) << "the report is not complete";

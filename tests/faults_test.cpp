@@ -104,7 +104,7 @@ void link_to(const TempDir& dir, const std::string& name, const std::string& tar
 std::function<void()> file_size_limit(rlim_t bytes) {
   return [bytes] {
     rlimit limit{bytes, bytes};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail_setup(124, "cannot limit the file size");
   };
 }
 
@@ -121,27 +121,26 @@ RunResult run_real_fault(const TempDir& dir, const RealFault& c) {
   return run_in(dir.path(), options);
 }
 
-/// Runs the case and checks what it left; false when it could not become the user nobody.
-bool expect_real_fault(const RealFault& c) {
+/// Runs the case and checks what it left. Throws CannotDropRoot when it cannot become the
+/// user nobody.
+void expect_real_fault(const RealFault& c) {
   SCOPED_TRACE(c.fault);
   if (under_runner() && (c.in_child || !c.fake_sort.empty() || c.unprivileged)) {
     // Limits and sessions would bind the runner itself, Wine runs only as the prefix's owner,
     // and the Windows build's sort is the command interpreter's, not a script on PATH.
     [&] { GTEST_SKIP() << c.fault << ": a POSIX fault that cannot be made under the runner"; }();
-    return true;
+    return;
   }
   TempDir dir;
   c.area.write(dir.path(), "AREA1");
   if (c.arrange) c.arrange(dir);
   Contents before = dir.contents();
   RunResult r = run_real_fault(dir, c);
-  if (c.unprivileged && r.status == 125) return false;
   EXPECT_EQ(r.status, std::stoi(c.line.substr(7, 2)));
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.output, c.console + c.line);
   EXPECT_EQ(r.errors, c.diagnostic);
   EXPECT_EQ(dir.contents(), expected_after(before, c.made));
-  return true;
 }
 
 TEST(RealFaults, FullDiskAndFileSizeLimit) {
@@ -194,9 +193,10 @@ TEST(RealFaults, NoFreeFileHandle) {
                          [] {
                            // Standard input, output and error and the header file: the text
                            // file is one too many, and the report file is never reached.
-                           ::close_range(3, ~0U, 0);
                            rlimit limit{4, 4};
-                           if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(124);
+                           if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+                             fail_setup(124, "cannot limit the file handles");
+                           }
                          },
                      .line = failure_line(67, 111),
                      .diagnostic = diagnostic("AREA1.bin", "too many open files", 67, 111),
@@ -310,7 +310,11 @@ TEST(RealFaults, FilesTheUserMayNotWriteOrRead) {
        .unprivileged = true},
   };
   for (const RealFault& c : cases) {
-    if (!expect_real_fault(c)) GTEST_SKIP() << "cannot run as the user nobody: file modes untested";
+    try {
+      expect_real_fault(c);
+    } catch (const CannotDropRoot& e) {
+      GTEST_SKIP() << e.what() << ": file modes untested";
+    }
   }
 }
 

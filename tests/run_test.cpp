@@ -229,7 +229,6 @@ TEST_F(RunTest, ReadOnlyReportFileIsFailure75BeforeTheBanner) {
   write_file(dir_.file("quorvane.txt"), "kept");
   ASSERT_EQ(::chmod(dir_.file("quorvane.txt").c_str(), 0444), 0);
   RunResult r = run_in(dir_.path(), {.args = {"AREA1.DAT"}, .in_child = drop_root});
-  ASSERT_NE(r.status, 125) << "cannot run as an unprivileged user";
   EXPECT_EQ(r.status, 75);
   EXPECT_EQ(r.output, "Error  75  at Address  100 \n");
   EXPECT_EQ(r.errors, "quorvane: quorvane.txt: access denied (error 75 at 100)\n");

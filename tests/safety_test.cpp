@@ -258,7 +258,8 @@ TEST(Memory, ARefusedAllocationIsFailureSevenWithItsLine) {
        limit += rlim_t{64} << 10) {
     RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}, .in_child = [limit] {
                                         rlimit l{limit, limit};
-                                        if (::setrlimit(RLIMIT_AS, &l) != 0) _exit(124);
+                                        if (::setrlimit(RLIMIT_AS, &l) != 0)
+                                          fail_setup(124, "cannot limit the address space");
                                       }});
     SCOPED_TRACE(limit);
     ASSERT_NE(r.signal, SIGABRT) << "terminate";

@@ -31,7 +31,7 @@ const std::string kClear = "\x1b[H\x1b[2J";
   argv.push_back(nullptr);
   ::setenv("LC_ALL", locale, 1);
   ::execv(argv[0], argv.data());
-  ::_exit(127);
+  quorvane::testing::fail_setup_on_output(127, std::string("cannot start ") + argv[0]);
 }
 
 /// Everything `fd` gives until its end (a pseudo-terminal's master ends with EIO).
@@ -130,6 +130,7 @@ TEST(StreamConsole, AClosedPipeDoesNotEndTheRun) {
 using quorvane::testing::AreaBuilder;
 using quorvane::testing::banner_console;
 using quorvane::testing::banner_file;
+using quorvane::testing::fail_setup_on_output;
 using quorvane::testing::read_file;
 using quorvane::testing::TempDir;
 using quorvane::testing::write_script;
@@ -153,9 +154,9 @@ class Terminal {
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       for (std::string& entry : env) ::putenv(entry.data());
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      if (::chdir(dir.c_str()) != 0) fail_setup_on_output(126, "cannot enter " + dir);
       ::execv(argv[0], argv.data());
-      ::_exit(127);
+      fail_setup_on_output(127, std::string("cannot start ") + argv[0]);
     }
     if (pid_ < 0) ADD_FAILURE() << "forkpty failed";
     termios modes{};

@@ -98,11 +98,11 @@ TerminalRun through_terminal(const std::string& dir, int width, const std::strin
   if (pid == 0) {
     ::setenv("LC_ALL", "C.UTF-8", 1);  // the terminal's character set
     if (!comspec.empty()) ::setenv("COMSPEC", comspec.c_str(), 1);
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    if (::chdir(dir.c_str()) != 0) fail_setup_on_output(126, "cannot enter " + dir);
     std::string runner = test_runner(), binary = test_binary(), arg = "AREA1.DAT";
     char* argv[] = {runner.data(), binary.data(), arg.data(), nullptr};
     ::execvp(argv[0], argv);
-    ::_exit(127);
+    fail_setup_on_output(127, "cannot start " + runner);
   }
   TerminalRun run;
   if (pid < 0) return run;

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "report/banner.h"
@@ -136,8 +138,64 @@ std::string test_runner() {
   return environment_or("QUORVANE_TEST_RUNNER", "");
 }
 
+namespace {
+
+// In the child until it execs (the descriptor closes then): where it says why it could not
+// start the program, for run_in to throw.
+constexpr int kSetupReport = 3;
+
+/// The binary under test as a file of its own in a new temporary directory that every user
+/// may enter: a hard link where the file system allows one, else a copy.
+class StagedBinary {
+ public:
+  explicit StagedBinary(const std::string& binary)
+      : path_(dir_.file(fs::path(binary).filename().string())) {
+    ::chmod(dir_.path().c_str(), 0755);
+    if (::link(binary.c_str(), path_.c_str()) == 0) return;
+    fs::copy_file(binary, path_);
+    fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  TempDir dir_;
+  std::string path_;
+};
+
+/// All that `fd` gives until its end.
+std::string read_to_end(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void fail_setup(int status, const std::string& what) {
+  std::string message = what + ": " + std::strerror(errno);
+  [[maybe_unused]] ssize_t ignored = ::write(kSetupReport, message.data(), message.size());
+  _exit(status);
+}
+
+void fail_setup_on_output(int status, const std::string& what) {
+  std::string message = "test set-up: " + what + ": " + std::strerror(errno) + "\n";
+  [[maybe_unused]] ssize_t ignored = ::write(1, message.data(), message.size());
+  _exit(status);
+}
+
 RunResult run_in(const std::string& dir, const RunOptions& options) {
   std::string program = options.program.empty() ? test_binary() : options.program;
+  std::optional<StagedBinary> staged;
+  if (options.program.empty() && !under_runner() && ::geteuid() == 0) {
+    staged.emplace(program);
+    program = staged->path();
+  }
   std::vector<std::string> argv_strings = {program};
   if (options.program.empty() && under_runner()) {
     program = test_runner();  // looked up on PATH: "wine quorvane.exe ARGS"
@@ -146,39 +204,54 @@ RunResult run_in(const std::string& dir, const RunOptions& options) {
   argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
   std::vector<std::string> env_strings = child_environment(options.extra_env, options.unset_env);
   std::vector<char*> argv = pointers(argv_strings), envp = pointers(env_strings);
-  int out[2], err[2];
-  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+  int out[2], err[2], report[2];
+  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
+      ::pipe2(report, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  const uid_t user = ::geteuid();
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     int null_in = ::open("/dev/null", O_RDONLY);
     ::dup2(null_in, 0);
+    if (report[1] != kSetupReport) ::dup3(report[1], kSetupReport, O_CLOEXEC);
     // Only standard input, output and error go to the program, whatever this process has
-    // open: the tests that limit file handles count on it.
-    ::close_range(3, ~0U, 0);
-    if (::chdir(dir.c_str()) != 0) _exit(126);
+    // open (the set-up report closes on exec): the tests that limit file handles count on it.
+    ::close_range(kSetupReport + 1, ~0U, 0);
+    if (::chdir(dir.c_str()) != 0) fail_setup(126, "cannot enter " + dir);
     if (options.in_child) options.in_child();
     ::execvpe(program.c_str(), argv.data(), envp.data());
-    _exit(127);
+    std::string as = ::geteuid() == user ? "" : " as user " + std::to_string(::geteuid());
+    fail_setup(127, "cannot start " + program + as);
   }
   ::close(out[1]);
   ::close(err[1]);
+  ::close(report[1]);
   RunResult result;
   read_both(out[0], result.output, err[0], result.errors);
+  std::string setup_failure = read_to_end(report[0]);
+  ::close(report[0]);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (!setup_failure.empty()) {
+    std::string message = "the test could not start the program (exit status " +
+                          std::to_string(result.status) + " before it ran): " + setup_failure;
+    if (result.status == 125) throw CannotDropRoot(message);
+    throw SetupFailure(message);
+  }
   return result;
 }
 
 void drop_root() {
   if (::geteuid() != 0) return;
-  if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(125);
+  if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+    fail_setup(125, "cannot become the user nobody");
+  }
 }
 
 namespace {

@@ -1,6 +1,9 @@
 // Running the real quorvane binary for end-to-end tests: in a temporary directory of its
 // own, with chosen arguments, environment and limits, its standard output and standard error
-// captured.
+// captured. Run as root, the binary is a copy in a temporary directory of its own, so that a
+// run that becomes the user nobody (drop_root) reaches it wherever the build tree lies (a clone
+// in a home directory of mode 0700, say). A child that cannot start the program (it cannot
+// enter the directory, become nobody or exec) makes run_in throw instead of giving a status.
 // QUORVANE_TEST_BINARY names another binary to test (the Windows build's quorvane.exe) and
 // QUORVANE_TEST_RUNNER a program that starts it ("wine"); tests whose fault cannot be made
 // under the runner skip there (under_runner()).
@@ -8,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,16 @@ class TempDir {
   std::string path_;
 };
 
+/// The test's own set-up failed in the child before the program ran: the message says what.
+struct SetupFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+/// drop_root could not become the user nobody; a test may skip on it where file modes are
+/// all it checks.
+struct CannotDropRoot : SetupFailure {
+  using SetupFailure::SetupFailure;
+};
+
 struct RunOptions {
   std::vector<std::string> args{};  // the words after the program name
   std::vector<std::string>
@@ -50,7 +64,9 @@ struct RunResult {
 };
 
 /// Runs the binary in `dir` with no standard input and waits for it. The binary under test
-/// is started through the runner when there is one; another `program` is started itself.
+/// is started through the runner when there is one; another `program` is started itself (as
+/// the user nobody, it must lie where nobody reaches it: a system program, a script in a
+/// TempDir). Throws SetupFailure (CannotDropRoot) when the child failed before the program ran.
 RunResult run_in(const std::string& dir, const RunOptions& options);
 
 /// The binary under test: $QUORVANE_TEST_BINARY, or the one this build made.
@@ -63,9 +79,18 @@ inline bool under_runner() {
 }
 
 /// For RunOptions::in_child: when running as root, which ignores file modes, become the
-/// unprivileged user nobody so that permission tests mean something. Exits the child with
-/// status 125 when that is impossible.
+/// unprivileged user nobody so that permission tests mean something. When that is
+/// impossible, run_in throws CannotDropRoot.
 void drop_root();
+
+/// For RunOptions::in_child: ends the child with `status`, and run_in throws SetupFailure
+/// saying that `what` failed, with the text of errno (CannotDropRoot for status 125, which is
+/// drop_root's).
+[[noreturn]] void fail_setup(int status, const std::string& what);
+/// For a child that a test starts itself and whose standard output it reads (a terminal):
+/// writes "test set-up: WHAT: " and the text of errno there, then ends with `status`, so that
+/// the output the test compares says why the program did not run.
+[[noreturn]] void fail_setup_on_output(int status, const std::string& what);
 
 /// Writes an executable shell script to `path`: "#!/bin/sh", then `body`.
 void write_script(const std::string& path, const std::string& body);
