@@ -129,6 +129,12 @@ class PosixFile : public File {
     }
   }
 
+  void truncate(std::uint64_t length, Site site) override {
+    while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+      if (errno != EINTR) fail_os(errno, site);
+    }
+  }
+
   void close(Site site) override {
     drop_window();
     int fd = fd_;
