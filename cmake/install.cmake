@@ -36,6 +36,6 @@ gateway) post to it, and how often: sorted, on the screen and in quorvane.txt.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libc6 and libstdc++6 it was linked against
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libc6 it was linked against (the C++ runtime is linked in)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS coreutils)  # sort(1)
 include(CPack)

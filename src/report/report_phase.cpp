@@ -21,8 +21,9 @@ namespace {
 void write_unsorted(Platform& platform, const Tally& tally) {
   std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Site::kCreateUnsorted);
   std::string lines;
+  lines.reserve(tally.entries().size() * 48);
   for (const SystemEntry& entry : tally.entries()) {
-    lines += report_line(entry.key, entry.posts);
+    append_report_line(lines, entry.key, entry.posts);
     lines += "\r\n";
   }
   if (!lines.empty()) unsorted->write(lines, Site::kWriteUnsorted);
