@@ -2,9 +2,15 @@
 //   TYPICAL  2,000 posts from 300 systems (network posts and gateway posts with 2 KB texts)
 //   NETWORK  32,767 network posts from 4,000 systems
 //   GATE16K  32,767 gateway posts from 2,500 systems, texts of 16,384 bytes
+//   GATE16S  GATE16K again, its text file written as a board writes it: post by post, in
+//            appends of at most 4 KB
 //   GATE100  32,767 gateway posts from 2,500 systems, texts of 100 bytes
 // Each area is NAME.DAT and NAME.bin. The posts are spread over the systems by a fixed
 // pseudo-random sequence, so every run writes the same bytes.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -117,6 +123,24 @@ AreaBuilder gateway_area(std::size_t text_length) {
   return area;
 }
 
+/// Writes `bytes` to `path` in appends of at most 4 KB, one system call each, so that the page
+/// cache holds the file in small pieces as it holds a file that grew post by post; one write
+/// of the whole file lets the system keep it in large pieces, which are cheaper to read.
+void write_in_small_pieces(const std::string& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+  if (fd < 0) throw std::runtime_error("cannot create " + path);
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t piece = std::min<std::size_t>(4096, bytes.size() - at);
+    ssize_t put = ::write(fd, bytes.data() + at, piece);
+    if (put <= 0) {
+      ::close(fd);
+      throw std::runtime_error("cannot write " + path);
+    }
+    at += static_cast<std::size_t>(put);
+  }
+  if (::close(fd) != 0) throw std::runtime_error("cannot write " + path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,7 +152,10 @@ int main(int argc, char** argv) {
   try {
     typical_area().write(dir, "TYPICAL");
     network_area().write(dir, "NETWORK");
-    gateway_area(16384).write(dir, "GATE16K");
+    AreaBuilder gate16k = gateway_area(16384);
+    gate16k.write(dir, "GATE16K");
+    quorvane::testing::write_file(dir + "/GATE16S.DAT", gate16k.header());
+    write_in_small_pieces(dir + "/GATE16S.bin", gate16k.text());
     gateway_area(100).write(dir, "GATE100");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_bench_areas: %s\n", e.what());

@@ -55,7 +55,7 @@ screen and in quorvane.txt.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libc6 and libstdc++6 it was linked against
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libc6 it was linked against (the C++ runtime is linked in)
 # sort(1) comes with coreutils, an essential package, which a package does not name.
 set(CPACK_STRIP_FILES ON)                    # the binary is shipped without its symbols
 include(CPack)

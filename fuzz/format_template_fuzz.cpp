@@ -1,8 +1,9 @@
 // Fuzzes the template renderer with any template and any run of items, against a plain
 // reading of the template's fields: every piece is the literal text before its field, the
-// field filled, and the literal text after it; an item that finds no field, or a field of
-// the other kind, is refused (std::logic_error) and changes nothing. Every number item also
-// checks the number text: its form, and that the number reading rule reads it back.
+// field filled (a text padded to its width, or whole when longer), and the literal text after
+// it; an item that finds no field, or a field of the other kind, is refused (std::logic_error)
+// and changes nothing. Every number item also checks the number text: its form, and that the
+// number reading rule reads it back.
 //
 // Input: the template, then items, each ended by a NUL byte: "T" and the text of a text item,
 // "N" and a number in C notation (strtod), or "B" and the 8 bytes of a double, lowest first.
@@ -175,8 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view fill =
         std::string_view(piece).substr(before.size(), piece.size() - before.size() - after.size());
     if (item.text) {
-      std::string expected(item.bytes.substr(0, field.width));
-      expected.resize(field.width, ' ');
+      std::string expected(item.bytes);  // a longer text is shown whole
+      if (expected.size() < field.width) expected.resize(field.width, ' ');
       FUZZ_CHECK(fill == expected);
     } else {
       check_digit_fill(item.number, field.width, fill);

@@ -139,6 +139,25 @@ void format_template_seeds(const fs::path& root) {
   corpus.seed("numbers", numbers);
 }
 
+/// Report lines: a key of every class with counts that fit their field and counts that do not.
+void report_line_seeds(const fs::path& root) {
+  Corpus corpus(root, "report_line_fuzz");
+  const std::pair<const char*, std::string> keys[] = {
+      {"fido", "1:105/42"},     {"fido_long", "2:250/1200.15"},
+      {"virtualnet", " 1500"},  {"wwivnet", " 12000"},
+      {"wwivlink", "-2071"},    {"no_address", "105/42"},
+      {"fraction", "-99999.5"}, {"based", "&HFFFF"},
+      {"exponent", " 1E20"},    {"empty", ""},
+  };
+  for (const auto& [name, key] : keys) {
+    for (int posts : {3, 12000, -1500}) {
+      const auto bits = static_cast<std::uint16_t>(posts);
+      std::string input = {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
+      corpus.seed(std::string(name) + "_" + std::to_string(posts), input + key);
+    }
+  }
+}
+
 /// Sorted work files: the report lines of the sample area's keys, and odd line ends.
 void line_reader_seeds(const fs::path& root) {
   Corpus corpus(root, "line_reader_fuzz");
@@ -212,6 +231,7 @@ int main(int argc, char** argv) {
     origin_key_seeds(argv[1]);
     number_read_seeds(argv[1]);
     format_template_seeds(argv[1]);
+    report_line_seeds(argv[1]);
     line_reader_seeds(argv[1]);
     whole_run_seeds(argv[1]);
   } catch (const std::exception& e) {

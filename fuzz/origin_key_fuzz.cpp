@@ -37,8 +37,8 @@ void check_report_line(std::string_view key) {
   FUZZ_CHECK(line.size() >= 39 && line.ends_with("   1 Posts"));
   const std::string_view head = std::string_view(line).substr(0, 16);
   if (key.find(':') != std::string_view::npos) {
-    std::string shown(key.substr(0, 12));
-    shown.resize(12, ' ');
+    std::string shown(key);  // whole, however long
+    if (shown.size() < 12) shown.resize(12, ' ');
     FUZZ_CHECK(line == "Fido       Node " + shown + "    1 Posts");
   } else {
     FUZZ_CHECK(head == "VirtualNET Node " || head == "WWIVnet    Node " ||

@@ -45,7 +45,7 @@ TEST_F(ListTest, ReportLinesAreSortedAfterTheBannerOnTheConsoleAndInTheFile) {
   for (int i = 0; i < 3; ++i) area.gateway_post("Bea @1:105/42 Fido\r");
   RunResult r = run(area);
   const std::string lines[] = {
-      "Fido       Node 1:105/42        3 Posts",    "Fido       Node 2:250/1200.1   12 Posts",
+      "Fido       Node 1:105/42        3 Posts",    "Fido       Node 2:250/1200.15   12 Posts",
       "VirtualNET Node     7        %12000  Posts", "VirtualNET Node  1500          17 Posts",
       "WWIVlink   Node  2071           9 Posts",    "WWIVnet    Node  2000         128 Posts",
   };
@@ -70,7 +70,7 @@ TEST_F(ListTest, KeyClassesAndPostCounts) {
   RunResult r = run(area);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(report(), banner_file() + file_lines({
-                                          "Fido       Node 1:1/1.123456    1 Posts",
+                                          "Fido       Node 1:1/1.123456789    1 Posts",
                                           "VirtualNET Node     0           1 Posts",
                                           "VirtualNET Node     0           1 Posts",
                                           "VirtualNET Node    42        9999 Posts",
@@ -82,6 +82,25 @@ TEST_F(ListTest, KeyClassesAndPostCounts) {
                                           "WWIVnet    Node     0           1 Posts",
                                           "WWIVnet    Node 22767           1 Posts",
                                       }));
+}
+
+// An address is never cut: one longer than its 12 columns is shown whole and its line grows,
+// so that systems whose addresses share their first 12 characters get a line each.
+TEST_F(ListTest, LongAddressesAreShownWhole) {
+  AreaBuilder area;
+  for (int i = 0; i < 2; ++i) area.gateway_post("Al @2:250/1200.1 Fido\r");
+  area.gateway_post("Al @2:250/1200.15 Fido\r")
+      .gateway_post("Al @2:250/1200.16 Fido\r")
+      .gateway_post("Al @2:250/1200.1234567890123456789 Fido\r");
+  RunResult r = run(area);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(report(),
+            banner_file() + file_lines({
+                                "Fido       Node 2:250/1200.1    2 Posts",
+                                "Fido       Node 2:250/1200.1234567890123456789    1 Posts",
+                                "Fido       Node 2:250/1200.15    1 Posts",
+                                "Fido       Node 2:250/1200.16    1 Posts",
+                            }));
 }
 
 TEST_F(ListTest, GatewayTextsGiveTheirAddresses) {

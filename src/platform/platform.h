@@ -27,6 +27,8 @@ class File {
   virtual std::uint64_t size(Site site) = 0;
   /// Writes all of `bytes` at once; a write that stores fewer bytes is failure 61.
   virtual void write(std::string_view bytes, Site site) = 0;
+  /// Cuts the file back to its first `length` bytes (a file open for writing).
+  virtual void truncate(std::uint64_t length, Site site) = 0;
   /// Closes the file and reports the close's error; afterwards the file is unusable.
   virtual void close(Site site) = 0;
 };
@@ -136,6 +138,7 @@ class FileWrapper : public File {
   }
   std::uint64_t size(Site site) override { return target_->size(site); }
   void write(std::string_view bytes, Site site) override { target_->write(bytes, site); }
+  void truncate(std::uint64_t length, Site site) override { target_->truncate(length, site); }
   void close(Site site) override { target_->close(site); }
 
  private:

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,7 +81,24 @@ bool guarded_copy(char* to, const char* from, std::size_t n) {
 // fault: with 1 MB windows, 32,767 reads 16 KB apart took ten times the faults and 2.5 times
 // as long. The one difference from pread: when the file is cut short while a window is
 // mapped, the bytes of the new last page that lie past the new end read as zeros.
+// That holds when the page cache keeps the file in large pieces, as it does for a file
+// written in large writes. A file that grew in small appends, as a board writes its posts one
+// by one, is kept in pages of 4 KB, and then every few reads cost a fault, dearer than a
+// pread. So once two windows have been read, and whenever the mapping moves on after that,
+// when the mapped reads have taken more than one fault for every 4 reads (faults of the rest
+// of the process in that time, such as a growing table, counted in), the mapping ends and the
+// rest of the file is read by pread. On 32,767 reads of 256 bytes 16 KB apart, mapped windows
+// took 1,494 faults in all on a file written at once and 12,197 on one written in 4 KB
+// appends; 16 and 79 ms, pread 47 and 57 ms.
 constexpr std::size_t kMapWindow = std::size_t{4} << 20;
+constexpr std::size_t kReadsPerFault = 4;
+
+/// The page faults this process has taken that needed no disk read.
+long minor_faults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 class PosixFile : public File {
  public:
@@ -134,6 +152,12 @@ class PosixFile : public File {
     }
   }
 
+  void truncate(std::uint64_t length, Site site) override {
+    while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+      if (errno != EINTR) fail_os(errno, site);
+    }
+  }
+
   void close(Site site) override {
     drop_window();
     int fd = fd_;
@@ -160,6 +184,7 @@ class PosixFile : public File {
     bool inside =
         window_ != nullptr && offset >= window_offset_ && offset - window_offset_ < window_length_;
     if (!inside && !map_window(offset)) return 0;
+    ++mapped_reads_;
     std::size_t start = static_cast<std::size_t>(offset - window_offset_);
     std::size_t take = std::min(n, window_length_ - start);
     if (guarded_copy(buffer, window_ + start, take)) return take;
@@ -179,6 +204,11 @@ class PosixFile : public File {
     }
     std::uint64_t end = static_cast<std::uint64_t>(st.st_size);
     if (offset >= end) return false;
+    if (window_ != nullptr && ++windows_left_ >= 2 && mapping_costs_faults()) {
+      mappable_ = false;
+      drop_window();
+      return false;
+    }
     drop_window();
     std::uint64_t base = offset - offset % kMapWindow;
     std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kMapWindow, end - base));
@@ -190,7 +220,14 @@ class PosixFile : public File {
     window_ = static_cast<char*>(map);
     window_offset_ = base;
     window_length_ = length;
+    if (windows_left_ == 0) faults_before_mapping_ = minor_faults();
     return true;
+  }
+
+  // True when the mapped reads so far took more faults than pread would be worth.
+  bool mapping_costs_faults() const {
+    long faults = minor_faults() - faults_before_mapping_;
+    return static_cast<std::size_t>(faults) * kReadsPerFault > mapped_reads_;
   }
 
   void drop_window() {
@@ -209,6 +246,9 @@ class PosixFile : public File {
   char* window_ = nullptr;  // read-only (PROT_READ)
   std::uint64_t window_offset_ = 0;
   std::size_t window_length_ = 0;
+  std::size_t windows_left_ = 0;  // windows given up for the next one
+  std::size_t mapped_reads_ = 0;
+  long faults_before_mapping_ = 0;
 };
 
 // The one entry of the directory of `path` whose name equals its last component ignoring

@@ -63,6 +63,33 @@ TEST(PosixFileReadAt, GivesTheFileBytesAcrossWindowsAndShortAtTheEnd) {
   }
 }
 
+// A file written in 4 KB appends, as a board writes its posts, sits in the page cache in small
+// pages, whose faults make the mapping dear: after its first window the file is read by
+// pread. Reads in file order, 16 KB apart, and then anywhere give the file's bytes either way.
+TEST(PosixFileReadAt, AFileWrittenInSmallPiecesGivesItsBytesAsTheReadsChangeTheirWay) {
+  constexpr std::size_t kKB = 1024;
+  TempDir dir;
+  const std::string bytes = random_bytes(12 * kKB * kKB + 777);
+  int fd = ::open(dir.file("TEXT.bin").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  ASSERT_GE(fd, 0);
+  for (std::size_t at = 0; at < bytes.size(); at += 4 * kKB) {
+    std::size_t n = std::min(4 * kKB, bytes.size() - at);
+    ASSERT_EQ(::write(fd, bytes.data() + at, n), static_cast<ssize_t>(n));
+  }
+  ASSERT_EQ(::close(fd), 0);
+  auto platform = make_system_platform();
+  auto file = platform->open_read(dir.file("TEXT.bin"), Site::kOpenText);
+  for (std::uint64_t offset = 0; offset < bytes.size() + 16 * kKB; offset += 16 * kKB) {
+    ASSERT_EQ(read_at(*file, offset, 256), expected_at(bytes, offset, 256)) << offset;
+  }
+  std::mt19937_64 random(13);
+  for (int i = 0; i < 2000; ++i) {
+    std::uint64_t offset = random() % (bytes.size() + 1000);
+    std::size_t n = random() % 20000;
+    ASSERT_EQ(read_at(*file, offset, n), expected_at(bytes, offset, n)) << offset << " " << n;
+  }
+}
+
 // Cut the file short after a read has mapped it, then read: the pages past the new end are
 // gone from the mapping, and the read gives what pread gives instead of ending the process.
 TEST(PosixFileReadAt, AFileCutShortAfterItWasMappedReadsAsPreadReadsIt) {

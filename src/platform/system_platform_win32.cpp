@@ -104,6 +104,16 @@ class WindowsFile : public File {
     }
   }
 
+  void truncate(std::uint64_t length, Site site) override {
+    LARGE_INTEGER here{}, zero{}, end{};
+    end.QuadPart = static_cast<LONGLONG>(length);
+    if (!::SetFilePointerEx(handle_, zero, &here, FILE_CURRENT)) fail_last_error(site);
+    if (!::SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle_)) {
+      fail_last_error(site);
+    }
+    if (!::SetFilePointerEx(handle_, here, nullptr, FILE_BEGIN)) fail_last_error(site);
+  }
+
   void close(Site site) override {
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;

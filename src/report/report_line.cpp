@@ -1,36 +1,103 @@
 #include "report/report_line.h"
 
+#include <charconv>
+#include <cmath>
+#include <optional>
+
 #include "text/format_template.h"
 #include "text/number_read.h"
 
 namespace quorvane {
 namespace {
 
-constexpr std::string_view kFidoTemplate = "\\        \\ Node \\          \\ #### Posts";
-constexpr std::string_view kNodeTemplate = "\\        \\ Node #####        #### Posts";
+/// A whole number of up to five digits in a digit field of `width` (4 or 5), right-aligned;
+/// anything else goes by the digit field rule.
+void append_count(std::string& out, double value, std::size_t width) {
+  if (value >= 0 && value <= (width == 4 ? 9999 : 99999) && value == std::trunc(value)) {
+    char digits[8];
+    char* end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(value)).ptr;
+    std::size_t size = static_cast<std::size_t>(end - digits);
+    out.append(width - size, ' ');
+    out.append(digits, size);
+    return;
+  }
+  fill_digit_field(out, value, width);
+}
 
-std::string node_line(std::string_view net, double node, std::int16_t posts) {
-  TemplateRenderer line(kNodeTemplate);
-  std::string out = line.text_item(net);
-  out += line.number_item(node);
-  out += line.number_item(posts);
-  return out;
+/// The number text of a network code (a blank or "-", then one to five digits) read back;
+/// nullopt for a key of any other form, which the number reading rule reads.
+std::optional<int> network_code(std::string_view key) {
+  if (key.size() < 2 || key.size() > 6 || (key[0] != ' ' && key[0] != '-')) return std::nullopt;
+  int value = 0;
+  auto [end, error] = std::from_chars(key.data() + 1, key.data() + key.size(), value);
+  if (error != std::errc{} || end != key.data() + key.size() || key[1] == '-' || key[1] == '+') {
+    return std::nullopt;
+  }
+  return key[0] == '-' ? -value : value;
+}
+
+void append_node_line(std::string& out, std::string_view net, double node, std::int16_t posts) {
+  out += net;
+  out.append(10 - net.size(), ' ');
+  out += " Node ";
+  append_count(out, node, 5);
+  out += "        ";
+  append_count(out, posts, 4);
+  out += " Posts";
+}
+
+/// Classifies the key that is no FidoNet address by `v`, what it reads as, and hands the
+/// line's network name and node number to `node`.
+template <typename Node>
+void classify_number(double v, Node node) {
+  if (v >= 0 && v < 10000) return node("VirtualNET", v);
+  if (v > 9999) return node("WWIVnet", v - 10000);
+  node("WWIVlink", -v);
+}
+
+bool is_fido_address(std::string_view key) {
+  return key.find(':') != std::string_view::npos;
 }
 
 }  // namespace
 
-std::string report_line(std::string_view key, std::int16_t posts) {
-  if (key.find(':') != std::string_view::npos) {
-    TemplateRenderer line(kFidoTemplate);
-    std::string out = line.text_item("Fido");
-    out += line.text_item(key);
-    out += line.number_item(posts);
-    return out;
+void append_report_line(std::string& out, std::string_view key, std::int16_t posts) {
+  if (is_fido_address(key)) {
+    out += "Fido       Node ";
+    fill_text_field(out, key, 12);
+    out += ' ';
+    append_count(out, posts, 4);
+    out += " Posts";
+    return;
   }
-  double v = read_number(key);
-  if (v >= 0 && v < 10000) return node_line("VirtualNET", v, posts);
-  if (v > 9999) return node_line("WWIVnet", v - 10000, posts);
-  return node_line("WWIVlink", -v, posts);
+  std::optional<int> code = network_code(key);
+  classify_number(code ? *code : read_number(key), [&](std::string_view net, double node) {
+    append_node_line(out, net, node, posts);
+  });
+}
+
+std::string report_line(std::string_view key, std::int16_t posts) {
+  std::string line;
+  append_report_line(line, key, posts);
+  return line;
+}
+
+std::string report_line_by_template(std::string_view key, std::int16_t posts) {
+  std::string line;
+  if (is_fido_address(key)) {
+    TemplateRenderer renderer(kFidoTemplate);
+    line += renderer.text_item("Fido");
+    line += renderer.text_item(key);
+    line += renderer.number_item(posts);
+    return line;
+  }
+  classify_number(read_number(key), [&](std::string_view net, double node) {
+    TemplateRenderer renderer(kNodeTemplate);
+    line += renderer.text_item(net);
+    line += renderer.number_item(node);
+    line += renderer.number_item(posts);
+  });
+  return line;
 }
 
 }  // namespace quorvane

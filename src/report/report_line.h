@@ -1,5 +1,5 @@
 // One report line per system: its network, its node number or FidoNet address, and its
-// number of posts, laid out by the line templates.
+// number of posts, laid out as the line templates lay it out.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,21 @@
 
 namespace quorvane {
 
-/// The report line of the system `key` with `posts` posts, without its line end. A key that
-/// holds ":" is a FidoNet address; any other key is read back as a number: 0 to 9999 is a
-/// VirtualNET node, above 9999 a WWIVnet node plus 10000, below 0 a WWIVlink node negated.
+/// The two line templates: Fido lines, and lines of the numbered networks.
+inline constexpr std::string_view kFidoTemplate = "\\        \\ Node \\          \\ #### Posts";
+inline constexpr std::string_view kNodeTemplate = "\\        \\ Node #####        #### Posts";
+
+/// Appends the report line of the system `key` with `posts` posts, without its line end. A
+/// key that holds ":" is a FidoNet address, shown whole; any other key is read back as a
+/// number: 0 to 9999 is a VirtualNET node, above 9999 a WWIVnet node plus 10000, below 0 a
+/// WWIVlink node negated. Laid out directly, byte for byte as the template renderer lays it
+/// out from the templates (report_line_by_template).
+void append_report_line(std::string& out, std::string_view key, std::int16_t posts);
+
+/// The report line as append_report_line() gives it, in a string of its own.
 std::string report_line(std::string_view key, std::int16_t posts);
+
+/// The same line laid out by the template renderer from the templates, item by item.
+std::string report_line_by_template(std::string_view key, std::int16_t posts);
 
 }  // namespace quorvane

@@ -1,6 +1,9 @@
 #include "report/report_phase.h"
 
+#include <algorithm>
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "platform/failure.h"
 #include "report/line_reader.h"
@@ -18,8 +21,9 @@ namespace {
 void write_unsorted(Platform& platform, const Tally& tally) {
   std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Site::kCreateUnsorted);
   std::string lines;
+  lines.reserve(tally.entries().size() * 48);
   for (const SystemEntry& entry : tally.entries()) {
-    lines += report_line(entry.key, entry.posts);
+    append_report_line(lines, entry.key, entry.posts);
     lines += "\r\n";
   }
   if (!lines.empty()) unsorted->write(lines, Site::kWriteUnsorted);
@@ -40,6 +44,76 @@ void sort_lines(Platform& platform) {
   if (!outcome.exited || outcome.status != 0) fail(code::kSortFailed, Site::kRunSort);
 }
 
+// The sorted lines, each followed by CR LF as it goes to the report file.
+struct SortedLines {
+  std::string bytes;
+  std::vector<std::size_t> ends;  // where each line's CR LF ends in `bytes`
+
+  std::size_t count() const { return ends.size(); }
+  std::size_t start(std::size_t i) const { return i == 0 ? 0 : ends[i - 1]; }
+  std::string_view line(std::size_t i) const {
+    return std::string_view(bytes).substr(start(i), ends[i] - 2 - start(i));
+  }
+};
+
+// Reads "quorvane.tmo" to its end, or up to a read that fails: that failure is kept in
+// `failed`, so that the lines read before it are still shown and stored first.
+SortedLines read_sorted(File& sorted, std::exception_ptr& failed) {
+  SortedLines lines;
+  try {
+    LineReader reader(sorted);
+    while (!reader.at_end()) {
+      lines.bytes += reader.next();
+      lines.bytes += "\r\n";
+      lines.ends.push_back(lines.bytes.size());
+    }
+  } catch (const Failure&) {
+    failed = std::current_exception();
+  }
+  return lines;
+}
+
+// How many lines a write that failed has reached: those it stored in full and the one it
+// cut (or did not begin), as far as the file's length tells.
+std::size_t lines_reached(const SortedLines& lines, File& report, std::uint64_t start) {
+  std::uint64_t stored = 0;
+  try {
+    stored = report.size(Site::kWriteReportLine) - start;
+  } catch (const Failure&) {
+  }
+  std::size_t whole = 0;
+  while (whole < lines.count() && lines.ends[whole] <= stored) ++whole;
+  return std::min(whole + 1, lines.count());
+}
+
+// Stores the sorted lines in the report file in one write, then shows them: every line is in
+// the file before the console shows it. What a stop or a failed write leaves is what writing
+// each line after showing it would leave: a stop cuts the file back to the lines shown so
+// far; a write that the disk cuts short shows the lines stored in full and the line it cut,
+// then fails.
+void copy_sorted(Platform& platform, const SortedLines& lines, File& report) {
+  if (lines.count() == 0) return;
+  std::uint64_t start = report.size(Site::kWriteReportLine);
+  std::size_t shown = lines.count();
+  std::exception_ptr failed;
+  try {
+    report.write(lines.bytes, Site::kWriteReportLine);
+  } catch (const Failure&) {
+    failed = std::current_exception();
+    shown = lines_reached(lines, report, start);
+  }
+  ConsoleLines console(platform);
+  for (std::size_t i = 0; i < shown; ++i) {
+    try {
+      console.line(lines.line(i));
+    } catch (const Stopped&) {
+      report.truncate(start + lines.start(i), Site::kWriteReportLine);
+      throw;
+    }
+  }
+  if (failed) std::rethrow_exception(failed);
+}
+
 }  // namespace
 
 std::unique_ptr<File> report_phase(Platform& platform, const Tally& tally, File& report) {
@@ -47,13 +121,10 @@ std::unique_ptr<File> report_phase(Platform& platform, const Tally& tally, File&
   sort_lines(platform);
   platform.remove(kUnsortedName, Site::kDeleteUnsorted);
   std::unique_ptr<File> sorted = platform.open_regular(kSortedName, Site::kOpenSorted);
-  LineReader lines(*sorted);
-  ConsoleLines console(platform);
-  while (!lines.at_end()) {
-    std::string line = lines.next();
-    console.line(line);
-    write_file_line(report, line, Site::kWriteReportLine);
-  }
+  std::exception_ptr failed;
+  SortedLines lines = read_sorted(*sorted, failed);
+  copy_sorted(platform, lines, report);
+  if (failed) std::rethrow_exception(failed);
   return sorted;
 }
 

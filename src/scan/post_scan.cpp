@@ -63,6 +63,7 @@ std::string_view gateway_post_key(std::string_view record, GatewayTexts& texts, 
 class NetworkEntries {
  public:
   void count(std::string_view record, Tally& tally) {
+    if (slots_.empty()) slots_.resize(65536);
     std::uint16_t& slot = slots_[static_cast<std::uint16_t>(fnint(record, 41))];
     if (slot != 0) {
       tally.count_entry(slot - 1u);
@@ -72,7 +73,7 @@ class NetworkEntries {
   }
 
  private:
-  std::vector<std::uint16_t> slots_ = std::vector<std::uint16_t>(65536);  // entry + 1, or 0
+  std::vector<std::uint16_t> slots_;  // entry + 1, or 0; made with the first network post
 };
 
 }  // namespace

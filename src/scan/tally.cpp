@@ -11,6 +11,7 @@ std::size_t Tally::hash(std::string_view key) {
 }
 
 std::size_t Tally::count(std::string_view key) {
+  if (slots_.empty()) slots_.resize(kSlots);
   std::size_t slot = hash(key) & (kSlots - 1);
   for (; slots_[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
     std::size_t entry = slots_[slot] - 1u;

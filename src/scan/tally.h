@@ -51,8 +51,9 @@ class Tally {
 
   TextStore& store_;
   std::vector<SystemEntry> entries_;
-  // Entry number + 1 of the key that lives in each slot; 0 for an empty slot.
-  std::vector<std::uint16_t> slots_ = std::vector<std::uint16_t>(kSlots);
+  // Entry number + 1 of the key that lives in each slot; 0 for an empty slot. Made with the
+  // first key, so that a run that counts nothing builds no index.
+  std::vector<std::uint16_t> slots_;
 };
 
 }  // namespace quorvane

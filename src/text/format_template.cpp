@@ -54,8 +54,8 @@ void increment(std::string& digits) {
 std::string rounded_digits(double value) {
   if (std::fabs(value) < 1e15 && value == std::trunc(value)) {  // whole: nothing to round
     char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits,
-                             static_cast<long long>(std::fabs(value)));
+    auto end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::fabs(value)));
     return std::string(digits, end.ptr);
   }
   char buffer[40];
@@ -74,25 +74,9 @@ std::string rounded_digits(double value) {
   return whole;
 }
 
-std::string fill_text(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
-/// Right-aligned, "-" before the digits of a negative number; when that does not fit, "%",
-/// the number text without its leading blank, and one blank.
-std::string fill_number(double value, std::size_t width) {
-  if (!std::isfinite(value)) throw std::logic_error("digit field: value is not finite");
-  std::string shown = (value < 0 ? "-" : "") + rounded_digits(value);
-  if (shown.size() <= width) return std::string(width - shown.size(), ' ') + shown;
-  std::string text = number_text(value);
-  return "%" + (text[0] == ' ' ? text.substr(1) : text) + " ";
-}
-
 /// One piece: the literal text from `position` to the next field, that field filled by
-/// `fill`, and the literal text up to the field after it. `position` moves to that field, or
-/// back to the start at the template's end. The field must be of the item's kind.
+/// `fill` (which appends it), and the literal text up to the field after it. `position` moves to
+/// that field, or back to the start at the template's end. The field must be of the item's kind.
 template <typename Fill>
 std::string render_piece(std::string_view format, std::size_t& position, bool text_item,
                          Fill fill) {
@@ -102,7 +86,7 @@ std::string render_piece(std::string_view format, std::size_t& position, bool te
   std::optional<Field> after = next_field(format, field->end());
   std::size_t literal_end = after ? after->start : format.size();
   std::string piece(format.substr(position, field->start - position));
-  piece += fill(field->width);
+  fill(piece, field->width);
   piece += format.substr(field->end(), literal_end - field->end());
   position = after ? after->start : 0;
   return piece;
@@ -110,16 +94,37 @@ std::string render_piece(std::string_view format, std::size_t& position, bool te
 
 }  // namespace
 
+void fill_text_field(std::string& out, std::string_view text, std::size_t width) {
+  out += text;
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+void fill_digit_field(std::string& out, double value, std::size_t width) {
+  if (!std::isfinite(value)) throw std::logic_error("digit field: value is not finite");
+  std::string shown = (value < 0 ? "-" : "") + rounded_digits(value);
+  if (shown.size() <= width) {
+    out.append(width - shown.size(), ' ');
+    out += shown;
+    return;
+  }
+  std::string text = number_text(value);
+  out += '%';
+  out += std::string_view(text).substr(text[0] == ' ' ? 1 : 0);
+  out += ' ';
+}
+
 TemplateRenderer::TemplateRenderer(std::string_view format) : format_(format) {}
 
 std::string TemplateRenderer::text_item(std::string_view text) {
-  return render_piece(format_, position_, true,
-                      [&](std::size_t width) { return fill_text(text, width); });
+  return render_piece(format_, position_, true, [&](std::string& out, std::size_t width) {
+    fill_text_field(out, text, width);
+  });
 }
 
 std::string TemplateRenderer::number_item(double value) {
-  return render_piece(format_, position_, false,
-                      [&](std::size_t width) { return fill_number(value, width); });
+  return render_piece(format_, position_, false, [&](std::string& out, std::size_t width) {
+    fill_digit_field(out, value, width);
+  });
 }
 
 }  // namespace quorvane

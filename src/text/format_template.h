@@ -7,13 +7,23 @@
 
 namespace quorvane {
 
+/// Appends a text field of `width` filled with `text`: left-aligned and padded with blanks,
+/// or the whole text when it is longer than the field.
+void fill_text_field(std::string& out, std::string_view text, std::size_t width);
+
+/// Appends a digit field of `width` filled with `value` (finite): rounded half away from
+/// zero, right-aligned, "-" before the digits of a negative number; a number that does not
+/// fit shows as "%" and its number text without the leading blank, then one blank.
+void fill_digit_field(std::string& out, double value, std::size_t width);
+
 class TemplateRenderer {
  public:
   /// Starts at the template's first character. The template must outlive the renderer.
   explicit TemplateRenderer(std::string_view format);
 
-  /// The literal text before the next field, that field filled with `text` (cut or padded
-  /// with blanks to its width), and the literal text after it.
+  /// The literal text before the next field, that field filled with `text` (padded with
+  /// blanks to its width; a longer text is shown whole and the piece grows), and the literal
+  /// text after it.
   std::string text_item(std::string_view text);
 
   /// The same for a digit field: the number rounded half away from zero, right-aligned; a

@@ -28,7 +28,7 @@ std::string numbered_line(std::string_view net, double node, double posts) {
 
 TEST(TemplateRenderer, RendersTheReportLines) {
   EXPECT_EQ(fido_line("1:105/42", 3), "Fido       Node 1:105/42        3 Posts");
-  EXPECT_EQ(fido_line("2:250/1200.15", 12), "Fido       Node 2:250/1200.1   12 Posts");
+  EXPECT_EQ(fido_line("2:250/1200.15", 12), "Fido       Node 2:250/1200.15   12 Posts");
   EXPECT_EQ(numbered_line("VirtualNET", 1500, 17), "VirtualNET Node  1500          17 Posts");
   EXPECT_EQ(numbered_line("WWIVnet", 2000, 128), "WWIVnet    Node  2000         128 Posts");
   EXPECT_EQ(numbered_line("WWIVlink", 2071, 9), "WWIVlink   Node  2071           9 Posts");
@@ -47,7 +47,7 @@ TEST(TemplateRenderer, PiecesCarryTheLiteralsAroundTheirFieldAndWrapAround) {
   EXPECT_EQ(bracket.number_item(8), "[ 8]");
 }
 
-TEST(TemplateRenderer, TextFieldsAreCutOrPadded) {
+TEST(TemplateRenderer, TextFieldsArePaddedAndLongerTextsShownWhole) {
   struct Case {
     std::string_view format, text, expected;
   };
@@ -55,9 +55,11 @@ TEST(TemplateRenderer, TextFieldsAreCutOrPadded) {
       {"\\        \\", "VirtualNET", "VirtualNET"},
       {"\\        \\", "Fido", "Fido      "},
       {"\\        \\", "", "          "},
-      {"\\          \\", "12345678901234", "123456789012"},
-      {"\\\\", "abc", "ab"},
-      {"\\x \\  \\", "abcd", "\\x abcd"},  // "\x" is literal text
+      {"\\          \\", "123456789012", "123456789012"},
+      {"\\          \\", "12345678901234", "12345678901234"},
+      {"\\\\", "abc", "abc"},
+      {"\\ \\ Posts", "2:250/1200.15", "2:250/1200.15 Posts"},  // the piece grows
+      {"\\x \\  \\", "abcd", "\\x abcd"},                       // "\x" is literal text
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

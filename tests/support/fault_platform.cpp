@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -29,11 +30,22 @@ class FaultFile : public FileWrapper {
     check(Operation::kRead, ++reads_, site);
     return FileWrapper::read_at(offset, buffer, n, site);
   }
+  // A write of several lines counts once for each line it holds (a piece that ends with
+  // CR LF, and a rest without one), so that a rule names the same line however the program
+  // groups its lines into writes. The faulted write stores the lines in front of the counted
+  // one and `kept` bytes from its start.
   void write(std::string_view bytes, Site site) override {
-    if (const Fault* fault = rules_.fault_for(Operation::kWrite, name_, ++writes_)) {
-      if (fault->kept > 0) FileWrapper::write(bytes.substr(0, fault->kept), site);
-      raise_fault(*fault, site);
-    }
+    std::size_t piece = 0;
+    do {
+      std::size_t line_end = bytes.find("\r\n", piece);
+      std::size_t next = line_end == std::string_view::npos ? bytes.size() : line_end + 2;
+      if (const Fault* fault = rules_.fault_for(Operation::kWrite, name_, ++writes_)) {
+        std::size_t stored = std::min(bytes.size(), piece + fault->kept);
+        if (stored > 0) FileWrapper::write(bytes.substr(0, stored), site);
+        raise_fault(*fault, site);
+      }
+      piece = next;
+    } while (piece < bytes.size());
     FileWrapper::write(bytes, site);
   }
   void close(Site site) override {

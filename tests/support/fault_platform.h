@@ -49,8 +49,9 @@ class RecordingConsole : public Console {
 };
 
 /// Passes every call to `target` except the ones a rule makes fail, and keeps what the run
-/// shows on the console and writes to standard error. Reads and writes are
-/// counted per opened file, from 1; read and read_at count together.
+/// shows on the console and writes to standard error. Reads and writes are counted per opened
+/// file, from 1; read and read_at count together, and a write counts once for each line it
+/// holds.
 class FaultPlatform : public PlatformWrapper {
  public:
   explicit FaultPlatform(Platform& target) : PlatformWrapper(target) {}

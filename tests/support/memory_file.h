@@ -28,6 +28,9 @@ class MemoryFile : public File {
   }
   std::uint64_t size(Site) override { return bytes_.size(); }
   void write(std::string_view bytes, Site) override { bytes_.append(bytes); }
+  void truncate(std::uint64_t length, Site) override {
+    bytes_.resize(std::min<std::uint64_t>(length, bytes_.size()));
+  }
   void close(Site) override {}
 
   const std::string& bytes() const { return bytes_; }
