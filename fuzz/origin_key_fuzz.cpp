@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "property.h"
 #include "report/report_line.h"
 #include "scan/first_line_reader.h"

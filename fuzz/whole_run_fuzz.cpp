@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "driver/run.h"
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "platform/system_platform.h"
 #include "property.h"
 #include "report/banner.h"

@@ -5,7 +5,7 @@
 
 #include "driver/command_line.h"
 #include "driver/run.h"
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "platform/system_platform.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/failure.h"
-#include "platform/sites.h"
+#include "core/failure.h"
+#include "core/sites.h"
 #include "support/area_builder.h"
 
 namespace quorvane::testing {

@@ -14,7 +14,7 @@
 #include <functional>
 #include <map>
 
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "support/area_builder.h"
 #include "support/binary_run.h"
 #include "support/fault_platform.h"

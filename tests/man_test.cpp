@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/failure.h"
-#include "platform/sites.h"
+#include "core/failure.h"
+#include "core/sites.h"
 #include "support/area_builder.h"
 
 namespace quorvane::testing {

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/failure.h"
-#include "platform/sites.h"
+#include "core/failure.h"
+#include "core/sites.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "driver/argument.h"
 #include "driver/diagnostic.h"
 #include "driver/run.h"
-#include "text/line_writers.h"
+#include "report/line_writers.h"
 
 #ifndef QUORVANE_VERSION
 #error "the build passes the project's version as QUORVANE_VERSION"

@@ -6,11 +6,11 @@
 
 #include "driver/argument.h"
 #include "driver/diagnostic.h"
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "report/banner.h"
 #include "report/report_phase.h"
 #include "scan/post_scan.h"
-#include "text/line_writers.h"
+#include "report/line_writers.h"
 
 namespace quorvane {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/cp437_conversion.h"
 
 namespace quorvane {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/failure.h"
+#include "core/failure.h"
 
 namespace quorvane {
 

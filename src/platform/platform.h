@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sites.h"
+#include "core/sites.h"
 
 namespace quorvane {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen.h"
+#include "console/screen.h"
+#include "platform/cp437_conversion.h"
 #include "platform/stdout_console.h"
 
 namespace quorvane {
@@ -67,7 +68,7 @@ class Output {
 /// handed to the terminal at its end.
 class TerminalConsole : public Console {
  public:
-  TerminalConsole() : screen_(terminal_width(), glyph_mode()) {}
+  TerminalConsole() : screen_(terminal_width(), glyph_mode(), system_cp437_glyphs()) {}
   ~TerminalConsole() override { out_.flush(); }
   void clear() override { screen_.clear(out_.buffer()); }
   void item(std::string_view text) override {

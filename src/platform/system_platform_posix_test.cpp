@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "platform/system_platform.h"
 #include "support/area_builder.h"
 #include "support/binary_run.h"

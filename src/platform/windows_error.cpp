@@ -1,6 +1,6 @@
 #include "platform/windows_error.h"
 
-#include "platform/failure.h"
+#include "core/failure.h"
 
 namespace quorvane {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/line_writers.h"
+#include "report/line_writers.h"
 #include "text/repeat.h"
 
 namespace quorvane {

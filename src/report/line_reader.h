@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/buffered_reader.h"
+#include "scan/buffered_reader.h"
 
 namespace quorvane {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "report/line_reader.h"
 #include "report/report_line.h"
-#include "text/line_writers.h"
+#include "report/line_writers.h"
 
 namespace quorvane {
 namespace {

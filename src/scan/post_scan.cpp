@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/buffered_reader.h"
-#include "platform/failure.h"
+#include "scan/buffered_reader.h"
+#include "core/failure.h"
 #include "scan/first_line_reader.h"
 #include "scan/origin.h"
 #include "text/fields.h"

@@ -1,6 +1,6 @@
 #include "scan/tally.h"
 
-#include "platform/failure.h"
+#include "core/failure.h"
 
 namespace quorvane {
 

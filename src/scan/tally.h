@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "scan/text_store.h"
 
 namespace quorvane {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/failure.h"
+#include "core/failure.h"
 
 namespace quorvane {
 

@@ -1,6 +1,6 @@
 #include "text/fields.h"
 
-#include "platform/failure.h"
+#include "core/failure.h"
 
 namespace quorvane {
 namespace {

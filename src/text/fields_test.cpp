@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/failure.h"
+#include "core/failure.h"
 
 namespace quorvane {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "platform/platform.h"
 
 namespace quorvane::testing {

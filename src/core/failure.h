@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/sites.h"
+#include "core/sites.h"
 
 namespace quorvane {
 

@@ -1,10 +1,12 @@
-#include "platform/screen.h"
+#include "console/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "platform/cp437_conversion.h"
 
 namespace quorvane {
 namespace {
@@ -16,7 +18,7 @@ struct Shown {
 
 /// Shows the items in order on a fresh screen.
 Shown show(int width, const std::vector<std::string>& items, GlyphMode mode = GlyphMode::kUtf8) {
-  Screen screen(width, mode);
+  Screen screen(width, mode, system_cp437_glyphs());
   std::string out;
   for (const std::string& text : items) screen.item(text, out);
   return {out, screen.column()};
@@ -52,7 +54,7 @@ TEST(Screen, ItemsWrapAtTheRightEdge) {
 }
 
 TEST(Screen, LineEndAndClearReturnToTheFirstColumn) {
-  Screen screen(10, GlyphMode::kUtf8);
+  Screen screen(10, GlyphMode::kUtf8, system_cp437_glyphs());
   std::string out;
   screen.item("abcdefghij", out);
   screen.line_end(out);  // the terminal holds the wrap, so one line end is one new line

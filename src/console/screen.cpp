@@ -1,8 +1,8 @@
-#include "platform/screen.h"
+#include "console/screen.h"
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 namespace quorvane {
 namespace {
@@ -12,7 +12,8 @@ constexpr std::string_view kErase = "\x1b[2J";
 
 }  // namespace
 
-Screen::Screen(int width, GlyphMode mode) : width_(std::max(width, 1)), mode_(mode) {}
+Screen::Screen(int width, GlyphMode mode, const Cp437Glyphs& glyphs)
+    : width_(std::max(width, 1)), mode_(mode), glyphs_(glyphs) {}
 
 void Screen::set_width(int width) {
   width_ = std::max(width, 1);
@@ -43,7 +44,7 @@ void Screen::show_glyph(unsigned char byte, std::string& out) {
   } else if (byte == 0) {
     out += ' ';
   } else {
-    std::string_view glyph = mode_ == GlyphMode::kUtf8 ? cp437_utf8(byte) : std::string_view();
+    std::string_view glyph = mode_ == GlyphMode::kUtf8 ? glyphs_.utf8(byte) : std::string_view();
     out += glyph.empty() ? std::string_view("?") : glyph;
   }
   advance();

@@ -1,4 +1,4 @@
-#include "platform/sites.h"
+#include "core/sites.h"
 
 namespace quorvane {
 

@@ -1,6 +1,6 @@
-#include "text/line_writers.h"
+#include "report/line_writers.h"
 
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "text/number_text.h"
 
 namespace quorvane {

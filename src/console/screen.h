@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp437.h"
+
 namespace quorvane {
 
 /// How the glyphs of bytes outside 32-126 are sent.
@@ -19,8 +21,9 @@ enum class GlyphMode {
 /// The terminal model. Every call appends the bytes to send to `out`.
 class Screen {
  public:
-  /// A screen `width` cells wide (at least 1).
-  Screen(int width, GlyphMode mode);
+  /// A screen `width` cells wide (at least 1), showing glyphs from `glyphs`, which must
+  /// outlive it.
+  Screen(int width, GlyphMode mode, const Cp437Glyphs& glyphs);
 
   /// Empties the screen; the cursor goes to the top-left corner.
   void clear(std::string& out);
@@ -42,6 +45,7 @@ class Screen {
 
   int width_;
   GlyphMode mode_;
+  const Cp437Glyphs& glyphs_;
   int column_ = 0;
 };
 

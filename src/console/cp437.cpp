@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 #include <array>
 
@@ -21,12 +21,11 @@ constexpr std::string_view kPrintable =
 
 }  // namespace
 
-std::string_view cp437_utf8(unsigned char byte) {
+std::string_view Cp437Glyphs::utf8(unsigned char byte) const {
   if (byte < 32) return kLowGlyphs[byte];
   if (byte < 127) return kPrintable.substr(byte - 32, 1);
   if (byte == 127) return kDeleteGlyph;
-  static const Cp437UpperGlyphs upper = convert_cp437_upper();
-  return upper[byte - 128];
+  return upper_[byte - 128];
 }
 
 }  // namespace quorvane

@@ -1,4 +1,4 @@
-#include "platform/buffered_reader.h"
+#include "scan/buffered_reader.h"
 
 #include <algorithm>
 #include <cstring>
