@@ -35,7 +35,7 @@ BENCHMARK(BM_GatewayKey);
 
 void BM_FirstPartOfALongLine(benchmark::State& state) {
   const std::string line = std::string(200, 'x') + " fidonet";
-  for (auto _ : state) benchmark::DoNotOptimize(fnfirst_part(line, " Fido"));
+  for (auto _ : state) benchmark::DoNotOptimize(before_first(line, " Fido"));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
 }
 BENCHMARK(BM_FirstPartOfALongLine);
@@ -53,7 +53,7 @@ void BM_Tally(benchmark::State& state) {
   std::vector<std::string> keys;
   for (int i = 0; i < 32767; ++i) keys.push_back(" " + std::to_string(i * 7919 % systems));
   for (auto _ : state) {
-    TextStore store;
+    TextBudget store;
     Tally tally(store);
     for (const std::string& k : keys) tally.count(k);
     benchmark::DoNotOptimize(tally.entries().data());

@@ -14,7 +14,6 @@
 #include "scan/first_line_reader.h"
 #include "scan/origin.h"
 #include "support/memory_file.h"
-#include "text/fields.h"
 #include "text/number_read.h"
 
 namespace quorvane::fuzz {
@@ -88,13 +87,13 @@ std::size_t window_size(unsigned char choice) {
   return choice < 128 ? 1 + choice : 129 + (choice - 128) * 8u;
 }
 
-/// The record as a gateway post: position (bytes 174 to 177) and length (178 to 181) of its
+/// The record as a gateway post: position (offsets 173 to 176) and length (177 to 180) of its
 /// text, the first line read through a window sized by byte 1, and the key of that line.
 void check_gateway_key(std::string_view record, std::string_view text) {
   std::int32_t position = 0, length = 0;
   try {
-    position = fnlong(record, 174);
-    length = fnlong(record, 178);
+    position = HeaderRecord(record).text_position();
+    length = HeaderRecord(record).text_length();
   } catch (const Failure& failure) {
     FUZZ_CHECK(failure.code == code::kIllegalCall && record.size() < kRecordSize);
     return;

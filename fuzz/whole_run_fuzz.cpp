@@ -87,7 +87,7 @@ Place* g_place = nullptr;
 
 std::string banner_bytes(Platform& platform) {
   testing::MemoryFile file;
-  fnbanner(platform, kTitle, kDateText, &file);
+  write_banner(platform, kTitle, kDateText, &file);
   return file.bytes();
 }
 

@@ -23,7 +23,7 @@ std::string text_file_name(std::string_view header_name) {
   std::size_t cut = header_name.find_last_of(path_separators());
   std::size_t start = cut == std::string_view::npos ? 0 : cut + 1;
   std::string name(header_name.substr(0, start));
-  name += fnfirst_part(header_name.substr(start), ".");
+  name += before_first(header_name.substr(start), ".");
   return name + ".bin";
 }
 

@@ -44,7 +44,7 @@ int trap(Platform& platform, const Failure& failure, std::string_view argument) 
 }
 
 int run_sequence(Platform& platform, std::string_view argument) {
-  TextStore store;
+  TextBudget store;
   Tally tally(store);
   if (!names_header_file(argument)) {
     show_usage(platform);
@@ -54,7 +54,7 @@ int run_sequence(Platform& platform, std::string_view argument) {
   std::unique_ptr<File> header = platform.open_read(std::string(argument), Site::kOpenHeader);
   std::unique_ptr<File> text = platform.open_read(text_file_name(argument), Site::kOpenText);
   std::unique_ptr<File> report = platform.create_report(kReportName, Site::kCreateReport);
-  fnbanner(platform, kTitle, kDateText, report.get());
+  write_banner(platform, kTitle, kDateText, report.get());
   scan_posts(*header, *text, store, tally);
   header->close(Site::kCloseHeader);
   std::unique_ptr<File> sorted = report_phase(platform, tally, *report);

@@ -7,7 +7,7 @@
 
 namespace quorvane {
 
-void fnbanner(Platform& platform, std::string_view title, std::string_view date, File* file) {
+void write_banner(Platform& platform, std::string_view title, std::string_view date, File* file) {
   const std::string rule = repeated(title.size(), "=");
   platform.console().clear();
   ConsoleLines console(platform);

@@ -19,6 +19,6 @@ static_assert(kContact1.size() == 68 && kContact2.size() == 78);
 
 /// Clears the screen and shows the seven banner lines; then, when `file` is given, writes the
 /// same lines to it, each ending CR LF.
-void fnbanner(Platform& platform, std::string_view title, std::string_view date, File* file);
+void write_banner(Platform& platform, std::string_view title, std::string_view date, File* file);
 
 }  // namespace quorvane

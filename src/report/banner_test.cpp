@@ -23,13 +23,13 @@ TEST(Banner, CreditAndContactTextsHaveTheirForm) {
 TEST(Banner, AnEmptyTitleGivesEmptyFirstLinesAndNoFileGetsNothing) {
   testing::InProcessRun run;
   testing::MemoryFile file;
-  fnbanner(run.faults(), "", "1st May 1990", &file);
+  write_banner(run.faults(), "", "1st May 1990", &file);
   const std::string credit = std::string(kCredit) + "1st May 1990";
   const std::string c1(kContact1), c2(kContact2);
   EXPECT_EQ(run.faults().shown(), "\n\n\n" + credit + "\n" + c1 + "\n" + c2 + "\n\n");
   EXPECT_EQ(file.bytes(), "\r\n\r\n\r\n" + credit + "\r\n" + c1 + "\r\n" + c2 + "\r\n\r\n");
   const std::string written = file.bytes();
-  fnbanner(run.faults(), "Title", "d", nullptr);  // the console alone
+  write_banner(run.faults(), "Title", "d", nullptr);  // the console alone
   EXPECT_EQ(file.bytes(), written);
   EXPECT_NE(run.faults().shown().find("Title\n=====\n\n"), std::string::npos);
 }

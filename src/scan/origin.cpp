@@ -1,6 +1,5 @@
 #include "scan/origin.h"
 
-#include "text/fields.h"
 #include "text/number_text.h"
 #include "text/split.h"
 
@@ -9,16 +8,17 @@ namespace quorvane {
 bool is_gateway_post(std::string_view record) {
   // A record that ends before byte 20 holds fewer than 12 sender bytes: never equal.
   constexpr std::string_view kGateway = "FIDO GATEWAY";
-  if (record.size() < 8 + kGateway.size()) return false;
+  std::string_view sender = HeaderRecord(record).sender();
+  if (sender.size() < kGateway.size()) return false;
   for (std::size_t i = 0; i < kGateway.size(); ++i) {
-    if (fold_letter(record[8 + i]) != kGateway[i]) return false;  // most posts stop at once
+    if (fold_letter(sender[i]) != kGateway[i]) return false;  // most posts stop at once
   }
   return true;
 }
 
 // The first line ends at its first CR or LF, so that no key holds a line end: a key with an
 // LF in it would be split by the sort into two report lines, the second one the poster's.
-// Then the cuts of fnlast_part(line, "@") and fnfirst_part(..., " Fido"), made with plain
+// Then the cuts of after_first(line, "@") and before_first(..., " Fido"), made with plain
 // byte searches: no byte but "@" itself folds to "@", and only a blank can start " Fido".
 std::string_view gateway_key(std::string_view text) {
   std::string_view line = text.substr(0, text.find_first_of("\r\n"));
@@ -32,7 +32,7 @@ std::string_view gateway_key(std::string_view text) {
 }
 
 std::string network_key(std::string_view record) {
-  return number_text(fnint(record, 41));
+  return number_text(HeaderRecord(record).network_code());
 }
 
 }  // namespace quorvane

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane {
+#include "scan/header_record.h"
 
-inline constexpr std::size_t kRecordSize = 181;
+namespace quorvane {
 
 /// True when the first 12 bytes of the record's sender field (offsets 8 to 19; fewer in a
 /// short record) are "FIDO GATEWAY", letter case ignored.

@@ -22,8 +22,8 @@ TEST(GatewayKey, CutsTheSameBytesAsTheSplitters) {
   for (int i = 0; i < 20000; ++i) {
     std::string text(next(24), ' ');
     for (char& c : text) c = alphabet[next(sizeof alphabet)];
-    std::string_view line = fnfirst_part(fnfirst_part(text, "\r"), "\n");
-    std::string_view expected = fnfirst_part(fnlast_part(line, "@"), " Fido");
+    std::string_view line = before_first(before_first(text, "\r"), "\n");
+    std::string_view expected = before_first(after_first(line, "@"), " Fido");
     std::string_view got = gateway_key(text);
     ASSERT_EQ(got, expected) << testing::PrintToString(text);
     ASSERT_EQ(got.data() - text.data(), expected.data() - text.data())

@@ -7,8 +7,8 @@
 #include "scan/buffered_reader.h"
 #include "core/failure.h"
 #include "scan/first_line_reader.h"
+#include "scan/header_record.h"
 #include "scan/origin.h"
-#include "text/fields.h"
 
 namespace quorvane {
 namespace {
@@ -40,10 +40,10 @@ class GatewayTexts {
 // The key of a gateway post: its text's first line, read from where the record points. The
 // store takes room for the whole length asked before the read and keeps, after it, only the
 // bytes the text holds.
-std::string_view gateway_post_key(std::string_view record, GatewayTexts& texts, TextStore& store) {
-  std::int32_t position = fnlong(record, 174);
+std::string_view gateway_post_key(std::string_view record, GatewayTexts& texts, TextBudget& store) {
+  std::int32_t position = HeaderRecord(record).text_position();
   if (position == INT32_MIN) fail(code::kOverflow, Site::kPositionRange);
-  std::int32_t length = fnlong(record, 178);
+  std::int32_t length = HeaderRecord(record).text_length();
   if (length < INT16_MIN || length > INT16_MAX) fail(code::kOverflow, Site::kLengthRange);
   std::size_t asked = asked_length(static_cast<std::int16_t>(length));
   store.hold_text(asked, Site::kHoldText);
@@ -64,7 +64,7 @@ class NetworkEntries {
  public:
   void count(std::string_view record, Tally& tally) {
     if (slots_.empty()) slots_.resize(65536);
-    std::uint16_t& slot = slots_[static_cast<std::uint16_t>(fnint(record, 41))];
+    std::uint16_t& slot = slots_[static_cast<std::uint16_t>(HeaderRecord(record).network_code())];
     if (slot != 0) {
       tally.count_entry(slot - 1u);
     } else {
@@ -84,7 +84,7 @@ int record_count(std::uint64_t length) {
   return static_cast<int>(count);
 }
 
-void scan_posts(File& header, File& text, TextStore& store, Tally& tally) {
+void scan_posts(File& header, File& text, TextBudget& store, Tally& tally) {
   int count = record_count(header.size(Site::kHeaderLength));
   BufferedReader records(header, Site::kReadRecord);
   GatewayTexts texts(text);

@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 #include "scan/tally.h"
-#include "scan/text_store.h"
+#include "scan/text_budget.h"
 
 namespace quorvane {
 
@@ -16,6 +16,6 @@ int record_count(std::uint64_t length);
 
 /// Reads every record of `header` and, for gateway posts, the first line of the text from
 /// `text`, and counts each post's origin key in `tally`.
-void scan_posts(File& header, File& text, TextStore& store, Tally& tally);
+void scan_posts(File& header, File& text, TextBudget& store, Tally& tally);
 
 }  // namespace quorvane

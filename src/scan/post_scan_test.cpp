@@ -30,7 +30,7 @@ TEST(RecordCount, AFinalPieceOf91BytesOrMoreCountsAsARecord) {
 
 std::vector<SystemEntry> scan(const AreaBuilder& area) {
   MemoryFile header(area.header()), text(area.text());
-  TextStore store;
+  TextBudget store;
   Tally tally(store);
   scan_posts(header, text, store, tally);
   return tally.entries();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "scan/text_store.h"
+#include "scan/text_budget.h"
 
 namespace quorvane {
 
@@ -23,7 +23,7 @@ class Tally {
  public:
   static constexpr std::size_t kMaxSystems = 5000;
 
-  explicit Tally(TextStore& store) : store_(store) {}
+  explicit Tally(TextBudget& store) : store_(store) {}
 
   /// Counts one post of the system `key` (exact bytes, case and blanks matter) and gives the
   /// number of its entry (from 0). A new system is appended; the 5,001st is failure 9, a
@@ -49,7 +49,7 @@ class Tally {
 
   static std::size_t hash(std::string_view key);
 
-  TextStore& store_;
+  TextBudget& store_;
   std::vector<SystemEntry> entries_;
   // Entry number + 1 of the key that lives in each slot; 0 for an empty slot. Made with the
   // first key, so that a run that counts nothing builds no index.

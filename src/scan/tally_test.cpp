@@ -19,7 +19,7 @@ int failure_code(auto call) {
 }
 
 TEST(Tally, EntriesStandInOrderOfFirstAppearanceAndKeysCompareExactly) {
-  TextStore store;
+  TextBudget store;
   Tally tally(store);
   for (const char* key : {"A", "B", "A", "a", "A ", "", "B", ""}) tally.count(key);
   const auto& e = tally.entries();
@@ -33,7 +33,7 @@ TEST(Tally, EntriesStandInOrderOfFirstAppearanceAndKeysCompareExactly) {
 }
 
 TEST(Tally, FiveThousandSystemsFitAndTheNextIsFailureNine) {
-  TextStore store;
+  TextBudget store;
   Tally tally(store);
   for (int i = 0; i < 5000; ++i) tally.count(std::to_string(i % 1000) + char('a' + i / 1000));
   tally.count("0a");  // a known key still counts
@@ -42,7 +42,7 @@ TEST(Tally, FiveThousandSystemsFitAndTheNextIsFailureNine) {
 }
 
 TEST(Tally, ACountPassing32767IsFailureSix) {
-  TextStore store;
+  TextBudget store;
   Tally tally(store);
   for (int i = 0; i < 32767; ++i) tally.count(" 7");
   EXPECT_EQ(tally.entries()[0].posts, 32767);
@@ -51,18 +51,18 @@ TEST(Tally, ACountPassing32767IsFailureSix) {
 }
 
 TEST(Tally, AKeyWithoutRoomInTheStoreIsFailureFourteen) {
-  TextStore store;
+  TextBudget store;
   Tally tally(store);
   store.hold_text(32767, Site::kHoldText);  // 32,775 bytes
   tally.count(std::string(32753, 'k'));     // 32,761 bytes: exactly full
-  EXPECT_EQ(store.used(), TextStore::kCapacity);
+  EXPECT_EQ(store.used(), TextBudget::kCapacity);
   tally.count("");  // the empty key needs no room
   EXPECT_EQ(failure_code([&] { tally.count("x"); }), code::kStoreFull);
   EXPECT_EQ(tally.entries().size(), 2u);
 }
 
-TEST(TextStore, AReadTextKeepsOnlyTheBytesItHolds) {
-  TextStore store;
+TEST(TextBudget, AReadTextKeepsOnlyTheBytesItHolds) {
+  TextBudget store;
   store.hold_text(32767, Site::kHoldText);
   store.keep_text(7);
   EXPECT_EQ(store.used(), 15u);
@@ -73,21 +73,21 @@ TEST(TextStore, AReadTextKeepsOnlyTheBytesItHolds) {
   EXPECT_EQ(store.used(), 0u);
 }
 
-TEST(TextStore, RecordAndTextReplaceTheirPredecessors) {
-  TextStore store;
+TEST(TextBudget, RecordAndTextReplaceTheirPredecessors) {
+  TextBudget store;
   store.hold_record(181, Site::kHoldRecord);
   store.hold_record(181, Site::kHoldRecord);
   store.hold_text(100, Site::kHoldText);
   store.hold_text(0, Site::kHoldText);
   EXPECT_EQ(store.used(), 189u);
   store.add_key(65536 - 189 - 8, Site::kStoreKey);
-  EXPECT_EQ(store.used(), TextStore::kCapacity);
+  EXPECT_EQ(store.used(), TextBudget::kCapacity);
   EXPECT_EQ(failure_code([&] { store.hold_text(1, Site::kHoldText); }), code::kStoreFull);
 }
 
 // The table as a plain list: every key compared with every entry, from the first one up.
 struct PlainTally {
-  TextStore store;
+  TextBudget store;
   std::vector<SystemEntry> entries;
   void count(const std::string& key) {
     bool found = false;
@@ -142,7 +142,7 @@ TEST(Tally, TheIndexAgreesWithThePlainComparisonUpToTheSameFailure) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TextStore store;
+    TextBudget store;
     Tally indexed(store);
     PlainTally plain;
     std::size_t indexed_stop = c.keys.size(), plain_stop = c.keys.size();
@@ -168,7 +168,7 @@ TEST(Tally, TheIndexAgreesWithThePlainComparisonUpToTheSameFailure) {
 }
 
 TEST(Tally, CountEntryAddsToTheEntryThatCountGave) {
-  TextStore store;
+  TextBudget store;
   Tally tally(store);
   std::size_t a = tally.count("A");
   std::size_t b = tally.count("B");

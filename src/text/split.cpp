@@ -19,12 +19,12 @@ std::size_t find_folded(std::string_view s, std::string_view d) {
 
 }  // namespace
 
-std::string_view fnfirst_part(std::string_view s, std::string_view d) {
+std::string_view before_first(std::string_view s, std::string_view d) {
   std::size_t k = find_folded(s, d);
   return k == kNotFound ? s : s.substr(0, k);
 }
 
-std::string_view fnlast_part(std::string_view s, std::string_view d) {
+std::string_view after_first(std::string_view s, std::string_view d) {
   std::size_t k = find_folded(s, d);
   return k == kNotFound ? s : s.substr(k + d.size());
 }

@@ -8,10 +8,10 @@ namespace quorvane {
 
 /// The part of `s` before the first occurrence of `d`; `s` itself when `d` does not occur.
 /// An empty `d` occurs at the start of any non-empty `s`.
-std::string_view fnfirst_part(std::string_view s, std::string_view d);
+std::string_view before_first(std::string_view s, std::string_view d);
 
 /// The part of `s` after the first occurrence of `d`; `s` itself when `d` does not occur.
-std::string_view fnlast_part(std::string_view s, std::string_view d);
+std::string_view after_first(std::string_view s, std::string_view d);
 
 /// The byte with a to z turned into A to Z; every other byte, 128 to 255 included, as it is.
 constexpr char fold_letter(char c) {

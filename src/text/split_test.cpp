@@ -32,8 +32,8 @@ TEST(Split, CutsAtTheLeftmostOccurrenceIgnoringLetterCase) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("s=" + c.s + " d=" + c.d);
-    EXPECT_EQ(fnfirst_part(c.s, c.d), c.first);
-    EXPECT_EQ(fnlast_part(c.s, c.d), c.last);
+    EXPECT_EQ(before_first(c.s, c.d), c.first);
+    EXPECT_EQ(after_first(c.s, c.d), c.last);
   }
 }
 

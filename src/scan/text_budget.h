@@ -1,4 +1,4 @@
-// The text store: the room that the texts a run holds share, 65,536 bytes in all. It counts
+// The text budget: the memory room that the texts a run holds share, 65,536 bytes in all. It counts
 // each system's key in the table (its length plus 8 bytes, nothing when empty), the current
 // header record (the 181 bytes asked for, plus 8) and the current message text (the length
 // asked for, plus 8, nothing when 0, until it is read; then the bytes it holds, which a text
@@ -13,7 +13,7 @@
 
 namespace quorvane {
 
-class TextStore {
+class TextBudget {
  public:
   static constexpr std::size_t kCapacity = 65536;
 
@@ -35,7 +35,7 @@ class TextStore {
  private:
   static constexpr std::size_t cost(std::size_t length) { return length == 0 ? 0 : length + 8; }
 
-  // `now` of the used room becomes `wanted`, when the store has room for that.
+  // `now` of the used room becomes `wanted`, when the budget has room for that.
   std::size_t fit(std::size_t now, std::size_t wanted, Site site) const {
     if (used() - now + wanted > kCapacity) fail(code::kStoreFull, site);
     return wanted;
