@@ -1,6 +1,5 @@
 #include "driver/argument.h"
 
-#include "platform/path_rules.h"
 #include "text/split.h"
 
 namespace quorvane {
@@ -19,11 +18,10 @@ bool names_header_file(std::string_view argument) {
   return equal_folded(argument.substr(argument.size() < 4 ? 0 : argument.size() - 4), ".DAT");
 }
 
-std::string text_file_name(std::string_view header_name) {
-  std::size_t cut = header_name.find_last_of(path_separators());
-  std::size_t start = cut == std::string_view::npos ? 0 : cut + 1;
-  std::string name(header_name.substr(0, start));
-  name += before_first(header_name.substr(start), ".");
+std::string text_file_name(std::string_view header_name, const Platform& platform) {
+  PathParts parts = platform.split_path(header_name);
+  std::string name(parts.directory);
+  name += before_first(parts.name, ".");
   return name + ".bin";
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace quorvane {
 
 /// The words after the program name joined with single blanks, less the blanks (byte 32) at
@@ -15,7 +17,8 @@ std::string command_argument(std::span<const char* const> words);
 bool names_header_file(std::string_view argument);
 
 /// The text file beside the header file: its name cut at the first "." of its last path
-/// component, then ".bin" ("../AREA1.DAT" gives "../AREA1.bin", ".DAT" gives ".bin").
-std::string text_file_name(std::string_view header_name);
+/// component, as `platform` cuts paths, then ".bin" ("../AREA1.DAT" gives "../AREA1.bin",
+/// ".DAT" gives ".bin").
+std::string text_file_name(std::string_view header_name, const Platform& platform);
 
 }  // namespace quorvane

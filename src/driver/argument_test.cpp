@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/system_platform.h"
+
 namespace quorvane {
 namespace {
 
@@ -41,7 +43,8 @@ TEST(Argument, TextFileIsNamedAfterTheLastPathComponent) {
       {"/msg.old/AREA1.DAT", "/msg.old/AREA1.bin"},
       {"dir/.DAT", "dir/.bin"},
   };
-  for (const auto& [header, text] : cases) EXPECT_EQ(text_file_name(header), text);
+  std::unique_ptr<Platform> platform = make_system_platform();
+  for (const auto& [header, text] : cases) EXPECT_EQ(text_file_name(header, *platform), text);
 }
 
 }  // namespace

@@ -4,17 +4,18 @@
 
 namespace quorvane {
 
-std::string concerned_name(Site site, std::string_view argument) {
+std::string concerned_name(Site site, std::string_view argument, const Platform& platform) {
   std::string_view concerns = site_info(site).concerns;
   if (concerns == kHeaderFileLabel) return std::string(argument);
-  if (concerns == kTextFileLabel) return text_file_name(argument);
+  if (concerns == kTextFileLabel) return text_file_name(argument, platform);
   return std::string(concerns);
 }
 
-std::string failure_diagnostic(const Failure& failure, std::string_view argument) {
+std::string failure_diagnostic(const Failure& failure, std::string_view argument,
+                               const Platform& platform) {
   std::string line(kProgramName);
   line += ": ";
-  std::string name = concerned_name(failure.site, argument);
+  std::string name = concerned_name(failure.site, argument, platform);
   if (!name.empty()) line += name + ": ";  // a failure inside the program concerns no file
   line += failure_says(failure);
   line += " (error " + std::to_string(failure.code) + " at " +

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/failure.h"
+#include "platform/platform.h"
 
 namespace quorvane {
 
@@ -15,9 +16,10 @@ inline constexpr std::string_view kProgramName = "quorvane";
 /// The file or command that the operation at `site` concerns, for a run on `argument`: the
 /// header file as the argument names it, the text file beside it, a work file, the report
 /// file or the sort.
-std::string concerned_name(Site site, std::string_view argument);
+std::string concerned_name(Site site, std::string_view argument, const Platform& platform);
 
 /// "quorvane: NAME: CAUSE (error CODE at LOCATION)", without a line end.
-std::string failure_diagnostic(const Failure& failure, std::string_view argument);
+std::string failure_diagnostic(const Failure& failure, std::string_view argument,
+                               const Platform& platform);
 
 }  // namespace quorvane

@@ -4,13 +4,13 @@
 #include <new>
 #include <string>
 
+#include "core/failure.h"
 #include "driver/argument.h"
 #include "driver/diagnostic.h"
-#include "core/failure.h"
 #include "report/banner.h"
+#include "report/line_writers.h"
 #include "report/report_phase.h"
 #include "scan/post_scan.h"
-#include "report/line_writers.h"
 
 namespace quorvane {
 
@@ -39,7 +39,7 @@ void show_failure(Platform& platform, const Failure& failure) {
 int trap(Platform& platform, const Failure& failure, std::string_view argument) {
   show_failure(platform, failure);
   platform.console().flush();  // the failure line before the diagnostic, on one terminal
-  platform.error_line(failure_diagnostic(failure, argument));
+  platform.error_line(failure_diagnostic(failure, argument, platform));
   return failure.code;
 }
 
@@ -52,13 +52,13 @@ int run_sequence(Platform& platform, std::string_view argument) {
   }
   // The area's files first: a name that finds no file leaves the last report as it was.
   std::unique_ptr<File> header = platform.open_read(std::string(argument), Site::kOpenHeader);
-  std::unique_ptr<File> text = platform.open_read(text_file_name(argument), Site::kOpenText);
+  std::unique_ptr<File> text =
+      platform.open_read(text_file_name(argument, platform), Site::kOpenText);
   std::unique_ptr<File> report = platform.create_report(kReportName, Site::kCreateReport);
   write_banner(platform, kTitle, kDateText, report.get());
   scan_posts(*header, *text, store, tally);
   header->close(Site::kCloseHeader);
-  std::unique_ptr<File> sorted = report_phase(platform, tally, *report);
-  sorted->close(Site::kCloseSorted);
+  report_phase(platform, tally, *report);
   text->close(Site::kCloseText);
   report->close(Site::kCloseReport);
   platform.remove(kSortedName, Site::kDeleteSorted);

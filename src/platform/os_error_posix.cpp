@@ -3,15 +3,15 @@
 #include <cerrno>
 
 #include "platform/os_error.h"
+#include "platform/path_rules.h"
 
 namespace quorvane {
 namespace {
 
 // True when the directory part of `path` names no existing directory.
 bool directory_missing(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return false;
-  std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  std::string dir(split_path(path).directory);  // with its "/", which only a directory takes
+  if (dir.empty()) return false;
   struct stat st;
   return ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }

@@ -2,6 +2,10 @@
 
 namespace quorvane {
 
-std::string_view path_separators() { return "/"; }
+PathParts split_path(std::string_view path) {
+  std::size_t cut = path.find_last_of('/');
+  std::size_t start = cut == std::string_view::npos ? 0 : cut + 1;
+  return {path.substr(0, start), path.substr(start)};
+}
 
 }  // namespace quorvane

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/sites.h"
+#include "platform/path_rules.h"
 
 namespace quorvane {
 
@@ -95,6 +96,8 @@ class Platform {
   virtual void error_line(std::string_view text) = 0;
   /// True once the user has pressed the stop key (Ctrl+C).
   virtual bool stop_requested() = 0;
+  /// Cuts a path into its directory part and last component by this system's rules.
+  virtual PathParts split_path(std::string_view path) const { return quorvane::split_path(path); }
 };
 
 /// Forwards every call to another platform, so that a test overrides just the one it needs.
@@ -118,6 +121,7 @@ class PlatformWrapper : public Platform {
   Console& console() override { return target_.console(); }
   void error_line(std::string_view text) override { target_.error_line(text); }
   bool stop_requested() override { return target_.stop_requested(); }
+  PathParts split_path(std::string_view path) const override { return target_.split_path(path); }
 
  protected:
   Platform& target() { return target_; }

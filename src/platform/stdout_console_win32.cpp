@@ -47,7 +47,9 @@ std::wstring console_text(std::string_view utf8) {
 class WindowsConsole : public Console {
  public:
   WindowsConsole(HANDLE console, DWORD mode)
-      : console_(console), old_mode_(mode), screen_(console_width(console), GlyphMode::kUtf8, system_cp437_glyphs()) {
+      : console_(console),
+        old_mode_(mode),
+        screen_(console_width(console), GlyphMode::kUtf8, system_cp437_glyphs()) {
     // As a terminal behaves: a line filled to the last column wraps with the next character,
     // not at once, and a line feed is only a line feed (line ends are sent as CR LF). Consoles
     // that do not know the delayed wrap get the rest.

@@ -1,11 +1,11 @@
-#include <dirent.h>
+// POSIX files: opening by the run's rules, reads through mapped windows guarded against SIGBUS,
+// the report file's lock; and PosixPlatform, which wires them to the process (process_posix.h)
+// and the case-insensitive lookup (lookup_posix.h).
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,21 +20,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/lookup_posix.h"
 #include "platform/os_error.h"
+#include "platform/path_rules.h"
+#include "platform/process_posix.h"
 #include "platform/stdout_console.h"
 #include "platform/system_platform.h"
-#include "text/split.h"
-
-extern char** environ;
 
 namespace quorvane {
 namespace {
-
-volatile std::sig_atomic_t g_stop_pressed = 0;
-
-extern "C" void note_stop_key(int) {
-  g_stop_pressed = 1;
-}
 
 // Set only while guarded_copy() copies from a mapping: where a SIGBUS in that copy jumps to.
 constinit thread_local sigjmp_buf* t_copy_guard = nullptr;
@@ -251,27 +245,6 @@ class PosixFile : public File {
   long faults_before_mapping_ = 0;
 };
 
-// The one entry of the directory of `path` whose name equals its last component ignoring
-// ASCII letter case; empty when there is none or more than one.
-std::string case_insensitive_match(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return {};
-  std::string found;
-  int matches = 0;
-  while (const dirent* entry = ::readdir(d)) {
-    if (equal_folded(entry->d_name, name)) {
-      ++matches;
-      found = entry->d_name;
-    }
-  }
-  ::closedir(d);
-  if (matches != 1) return {};
-  return slash == std::string::npos ? found : dir + found;
-}
-
 // Opens `path` read-only; a directory is refused as access denied.
 int open_existing(const std::string& path, Site site) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -338,9 +311,9 @@ std::string own_link_target(const std::string& path, Site site) {
   if (n < 0) fail_os(errno, site);
   if (static_cast<std::size_t>(n) == target.size()) fail_os(ENAMETOOLONG, site);
   target.resize(static_cast<std::size_t>(n));
-  std::size_t slash = path.find_last_of('/');
-  if (!target.empty() && target.front() != '/' && slash != std::string::npos) {
-    target = path.substr(0, slash + 1) + target;  // relative to the link's directory
+  std::string_view directory = split_path(path).directory;
+  if (!target.empty() && target.front() != '/' && !directory.empty()) {
+    target = std::string(directory) + target;  // relative to the link's directory
   }
   return target;
 }
@@ -366,70 +339,10 @@ void lock_waiting(int fd, const std::string& path, Site site) {
       tell_standard_error("quorvane: another run is using " + path + "; waiting for it to end\n");
       told = true;
     }
-    if (g_stop_pressed != 0) throw Stopped{};
+    if (stop_key_pressed()) throw Stopped{};
     timespec pause{0, 50'000'000};
     ::nanosleep(&pause, nullptr);
   }
-}
-
-// The first executable regular file `name` in an absolute directory of PATH (the system's
-// default path when PATH is unset); empty and relative entries, "." among them, are skipped,
-// so that nothing planted in the current directory is run. Empty when there is none.
-std::string find_on_path(const std::string& name) {
-  const char* value = std::getenv("PATH");
-  std::string path = value != nullptr ? value : "/bin:/usr/bin";
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = std::min(path.find(':', start), path.size());
-    std::string dir = path.substr(start, end - start);
-    start = end + 1;
-    if (dir.empty() || dir.front() != '/') continue;
-    std::string candidate = dir + "/" + name;
-    struct stat st;
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
-  }
-  return {};
-}
-
-// The environment of this process with LC_ALL=C, so that the sort orders by bytes.
-std::vector<char*> sort_environment() {
-  static char c_locale[] = "LC_ALL=C";
-  std::vector<char*> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::strncmp(*e, "LC_ALL=", 7) != 0) env.push_back(*e);
-  }
-  env.push_back(c_locale);
-  env.push_back(nullptr);
-  return env;
-}
-
-// Starts `program` with `input` as its standard input and `output` as its standard output;
-// the process id.
-pid_t spawn_filter(const std::string& program, int input, int output, Site site) {
-  std::string name = "sort";
-  char* argv[] = {name.data(), nullptr};
-  std::vector<char*> env = sort_environment();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input, 0);
-  posix_spawn_file_actions_adddup2(&actions, output, 1);
-  // The sort gets the signals' default actions back that this process ignores.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGXFSZ);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  pid_t pid;
-  int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, env.data());
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) fail_os(error, site, program);
-  return pid;
 }
 
 /// The report file: its close first hands a duplicate of its descriptor to `lock_holder`,
@@ -449,13 +362,7 @@ class ReportFile : public PosixFile {
 class PosixPlatform : public Platform {
  public:
   PosixPlatform() : console_(make_stdout_console()) {
-    std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a kill
-    std::signal(SIGPIPE, SIG_IGN);  // a closed console is written to as if it were there
-    struct sigaction action {};
-    action.sa_handler = note_stop_key;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    install_process_signals();
     install_bus_error_handler();
   }
   ~PosixPlatform() override {
@@ -507,15 +414,7 @@ class PosixPlatform : public Platform {
     if (program.empty()) fail(code::kFileNotFound, job.start);
     FdGuard input(open_unfollowed(job.input, O_RDONLY, job.open_input));
     FdGuard output(create_unfollowed(job.output, job.create_output));
-    pid_t pid = spawn_filter(program, input.get(), output.get(), job.start);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFSIGNALED(status)) {
-      return {
-          .exited = false, .status = WTERMSIG(status), .interrupted = WTERMSIG(status) == SIGINT};
-    }
-    return {.exited = true, .status = WEXITSTATUS(status)};
+    return run_filter(program, input.get(), output.get(), job.start);
   }
 
   Console& console() override { return *console_; }
@@ -531,7 +430,7 @@ class PosixPlatform : public Platform {
     }
   }
 
-  bool stop_requested() override { return g_stop_pressed != 0; }
+  bool stop_requested() override { return stop_key_pressed(); }
 
  private:
   std::unique_ptr<Console> console_;
@@ -540,24 +439,8 @@ class PosixPlatform : public Platform {
 
 }  // namespace
 
-bool open_standard_streams() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    // The lowest free descriptor: `fd` itself, since those below it are open.
-    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (opened != fd) return false;
-  }
-  return true;
-}
-
 std::unique_ptr<Platform> make_system_platform() {
   return std::make_unique<PosixPlatform>();
-}
-
-void end_by_stop_key() {
-  std::signal(SIGINT, SIG_DFL);
-  std::raise(SIGINT);
-  _exit(130);
 }
 
 }  // namespace quorvane

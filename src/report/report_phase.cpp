@@ -116,7 +116,7 @@ void copy_sorted(Platform& platform, const SortedLines& lines, File& report) {
 
 }  // namespace
 
-std::unique_ptr<File> report_phase(Platform& platform, const Tally& tally, File& report) {
+void report_phase(Platform& platform, const Tally& tally, File& report) {
   write_unsorted(platform, tally);
   sort_lines(platform);
   platform.remove(kUnsortedName, Site::kDeleteUnsorted);
@@ -125,7 +125,7 @@ std::unique_ptr<File> report_phase(Platform& platform, const Tally& tally, File&
   SortedLines lines = read_sorted(*sorted, failed);
   copy_sorted(platform, lines, report);
   if (failed) std::rethrow_exception(failed);
-  return sorted;
+  sorted->close(Site::kCloseSorted);
 }
 
 }  // namespace quorvane

@@ -13,7 +13,8 @@ inline constexpr const char* kUnsortedName = "quorvane.tmp";
 inline constexpr const char* kSortedName = "quorvane.tmo";
 
 /// Writes, sorts, shows and copies the report lines of `tally` after what `report` holds.
-/// Returns the sorted work file, still open; the caller closes and deletes it.
-std::unique_ptr<File> report_phase(Platform& platform, const Tally& tally, File& report);
+/// Closes the sorted work file at its end; the caller deletes it once the area's files and the
+/// report file are closed.
+void report_phase(Platform& platform, const Tally& tally, File& report);
 
 }  // namespace quorvane

@@ -1,0 +1,13 @@
+// Finding a file on POSIX by its name with ASCII letter case ignored, as an MS-DOS area's
+// files are named in any case.
+#pragma once
+
+#include <string>
+
+namespace quorvane {
+
+/// The one entry of the directory of `path` whose name equals its last component ignoring
+/// ASCII letter case; empty when there is none or more than one.
+std::string case_insensitive_match(const std::string& path);
+
+}  // namespace quorvane
