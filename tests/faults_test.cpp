@@ -18,6 +18,7 @@
 #include "support/area_builder.h"
 #include "support/binary_run.h"
 #include "support/fault_platform.h"
+#include "support/lines.h"
 
 namespace quorvane::testing {
 namespace {
@@ -38,11 +39,7 @@ std::string node_lines(std::initializer_list<int> nodes) {
   return out;
 }
 
-/// As the console shows file lines: "\n" for each CR LF.
-std::string on_console(std::string lines) {
-  for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.replace(at, 2, "\n");
-  return lines;
-}
+using testing::on_console;
 
 /// Three systems met in the order 3, 1, 2: the unsorted work file holds them in that order,
 /// the sorted one and the report in the order 1, 2, 3.

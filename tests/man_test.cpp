@@ -10,6 +10,7 @@
 #include "core/failure.h"
 #include "core/sites.h"
 #include "support/area_builder.h"
+#include "support/lines.h"
 
 namespace quorvane::testing {
 namespace {
@@ -17,15 +18,7 @@ namespace {
 // A table's entry: its label (a number, or "CODE at LOCATION") and its texts joined by " | ".
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = std::min(text.find('\n', start), text.size());
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+using testing::lines_of;
 
 /// Roff input text back as plain text: "\-" is "-", "\e" a backslash, "\&" and the font
 /// changes "\fI" and "\fR" nothing.

@@ -16,6 +16,7 @@
 
 #include "support/area_builder.h"
 #include "support/binary_run.h"
+#include "support/lines.h"
 
 namespace quorvane::testing {
 namespace {
@@ -37,10 +38,7 @@ std::string failure_line(int code, int site) {
   return "Error  " + std::to_string(code) + "  at Address  " + std::to_string(site) + " \n";
 }
 
-std::string on_console(std::string lines) {
-  for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.replace(at, 2, "\n");
-  return lines;
-}
+using testing::on_console;
 
 Contents with(Contents before, const Contents& made) {
   for (const auto& [name, bytes] : made) before[name] = bytes;

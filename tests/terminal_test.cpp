@@ -19,6 +19,7 @@
 
 #include "support/area_builder.h"
 #include "support/binary_run.h"
+#include "support/lines.h"
 
 namespace {
 
@@ -190,11 +191,7 @@ class Terminal {
     return status;
   }
   /// What the terminal received, with each "\r\n" read as "\n".
-  std::string screen() const {
-    std::string out = screen_;
-    for (std::size_t at; (at = out.find("\r\n")) != std::string::npos;) out.replace(at, 2, "\n");
-    return out;
-  }
+  std::string screen() const { return quorvane::testing::on_console(screen_); }
 
  private:
   bool read_some() {

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "support/failure_of.h"
+
 namespace quorvane {
 namespace {
 
@@ -18,12 +20,7 @@ TEST(OsError, ErrorsMapToFailureCodesByCause) {
 
 TEST(OsError, AMissingFileIsPathNotFoundWhenItsDirectoryIsMissing) {
   auto code_for = [](const std::string& path) {
-    try {
-      fail_os(ENOENT, Site::kOpenHeader, path);
-    } catch (const Failure& f) {
-      return f.code;
-    }
-    return 0;
+    return testing::failure_code([&] { fail_os(ENOENT, Site::kOpenHeader, path); });
   };
   EXPECT_EQ(code_for("AREA1.DAT"), 53);
   EXPECT_EQ(code_for("/tmp/AREA1.DAT"), 53);

@@ -4,6 +4,7 @@
 
 #include "scan/first_line_reader.h"
 #include "support/area_builder.h"
+#include "support/failure_of.h"
 #include "support/memory_file.h"
 
 namespace quorvane {
@@ -90,13 +91,9 @@ TEST(PostScan, NetworkPostsAreKeyedByTheirCodeAndAShortFinalPieceCounts) {
 }
 
 int scan_failure(const AreaBuilder& area, Site* site = nullptr) {
-  try {
-    scan(area);
-  } catch (const Failure& f) {
-    if (site) *site = f.site;
-    return f.code;
-  }
-  return 0;
+  std::optional<Failure> failure = testing::failure_of([&] { scan(area); });
+  if (failure && site) *site = failure->site;
+  return failure ? failure->code : 0;
 }
 
 TEST(PostScan, GatewayFieldsThatDoNotFitFail) {

@@ -6,17 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "support/failure_of.h"
+
 namespace quorvane {
 namespace {
 
-int failure_code(auto call) {
-  try {
-    call();
-  } catch (const Failure& f) {
-    return f.code;
-  }
-  return 0;
-}
+using testing::failure_code;
 
 TEST(Tally, EntriesStandInOrderOfFirstAppearanceAndKeysCompareExactly) {
   TextBudget store;

@@ -1,10 +1,10 @@
 #include "text/format_template.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
 
+#include "text/decimal_digits.h"
 #include "text/number_text.h"
 
 namespace quorvane {
@@ -52,20 +52,8 @@ void increment(std::string& digits) {
 /// The digits of |value| rounded to a whole number, halves away from zero. The decision is
 /// taken on the value's 16 significant digits, not on its binary fraction.
 std::string rounded_digits(double value) {
-  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {  // whole: nothing to round
-    char digits[24];
-    auto end =
-        std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::fabs(value)));
-    return std::string(digits, end.ptr);
-  }
-  char buffer[40];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                              std::chars_format::scientific, 15);
-  std::string_view text(buffer, result.ptr - buffer);
-  std::size_t e = text.find('e');
-  std::string digits = std::string(1, text[0]) + std::string(text.substr(2, e - 2));
-  int exponent = 0;
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.end(), exponent);
+  if (std::optional<std::string> whole = whole_digits(value)) return *whole;  // nothing to round
+  auto [digits, exponent] = sixteen_digits(std::fabs(value));
   if (exponent < -1) return "0";
   if (exponent >= 15) return digits + std::string(exponent - 15, '0');
   std::size_t whole_count = static_cast<std::size_t>(exponent + 1);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/failure.h"
+#include "support/failure_of.h"
 
 namespace quorvane {
 namespace {
@@ -38,14 +39,7 @@ TEST(LittleEndian, OffsetsCountFromZeroInsideARecord) {
 
 TEST(LittleEndian, FieldOutsideTheRecordIsFailureFive) {
   const std::string s = "abcdef";
-  auto code_of = [](auto call) {
-    try {
-      call();
-    } catch (const Failure& f) {
-      return f.code;
-    }
-    return 0;
-  };
+  auto code_of = [](auto call) { return testing::failure_code(call); };
   for (int offset : {-1, -2, 5, 10}) {
     SCOPED_TRACE(offset);
     EXPECT_EQ(code_of([&] { read_le16(s, offset); }), code::kIllegalCall);

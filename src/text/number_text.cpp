@@ -1,35 +1,16 @@
 #include "text/number_text.h"
 
-#include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
-#include <string_view>
+
+#include "text/decimal_digits.h"
 
 namespace quorvane {
 namespace {
 
-/// The magnitude of `value` rounded to 16 significant digits (correctly rounded by the
-/// library), trailing zeros dropped, and the power of ten of its first digit.
-struct Digits {
-  std::string digits;
-  int exponent = 0;
-};
-
-Digits sixteen_digits(double magnitude) {
-  char buffer[40];
-  // "d.ddddddddddddddde+xx"; to_chars never looks at the locale.
-  auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 15);
-  std::string_view text(buffer, result.ptr - buffer);
-  std::size_t e = text.find('e');
-  Digits out;
-  out.digits = std::string(1, text[0]) + std::string(text.substr(2, e - 2));
-  while (out.digits.size() > 1 && out.digits.back() == '0') out.digits.pop_back();
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.end(), out.exponent);
-  return out;
-}
-
-/// "1.5E+016", "5E-002": first digit, the others behind a point, a signed three-digit power.
+/// "1.5E+016", "5E-002": first digit, the others (trailing zeros dropped) behind a point, a
+/// signed three-digit power.
 std::string exponent_form(const Digits& d) {
   std::string out(1, d.digits[0]);
   if (d.digits.size() > 1) out.append(".").append(d.digits, 1);
@@ -54,13 +35,10 @@ std::string number_text(double value) {
   if (!std::isfinite(value)) throw std::logic_error("number_text: value is not finite");
   std::string sign = value < 0 ? "-" : " ";  // -0.0 is not below 0: a blank
   if (value == 0) return sign + "0";
-  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {  // the common case: whole
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::fabs(value)));
-    return sign.append(digits, end.ptr);
-  }
+  if (std::optional<std::string> whole = whole_digits(value)) return sign + *whole;  // common
   // Whole numbers below 10^15 have at most 15 digits, so the 16 digits hold them exactly.
   Digits d = sixteen_digits(std::fabs(value));
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
   bool exponent = d.exponent >= 16 || d.exponent < -1;  // 10^16 or more, or below 0.1
   return sign + (exponent ? exponent_form(d) : plain_form(d));
 }
