@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/run.h"
 #include "core/failure.h"
+#include "driver/run.h"
 #include "platform/system_platform.h"
 #include "property.h"
 #include "report/banner.h"

@@ -3,9 +3,9 @@
 #include <new>
 #include <span>
 
+#include "core/failure.h"
 #include "driver/command_line.h"
 #include "driver/run.h"
-#include "core/failure.h"
 #include "platform/system_platform.h"
 
 namespace {

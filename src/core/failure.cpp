@@ -16,6 +16,8 @@ std::span<const CodeInfo> all_codes() {
       {code::kTableFull, "more than 5,000 distinct systems", "more than 5,000 systems"},
       {code::kStoreFull, "the 65,536-byte text store is full (keys, record and message text)",
        "the text store is full"},
+      {code::kOutOfPaper, "printer out of paper (a Windows error; this program prints nothing)",
+       "printer out of paper"},
       {code::kOtherError, "any other error reported by the operating system",
        "an unexpected error from the system"},
       {code::kFileNotFound, "file not found: the header or text file, a work file, no sort on PATH",
@@ -31,6 +33,9 @@ std::span<const CodeInfo> all_codes() {
        "write-protected disk or read-only file system"},
       {code::kNotReady, "device not ready or no medium", "device not ready"},
       {code::kMediaError, "media error: read or write fault", "media error"},
+      {code::kNotSameDevice,
+       "not the same device (a Windows error; this program moves no file across drives)",
+       "not the same device"},
       {code::kAccessDenied,
        "access denied: a read-only file or directory, a directory given as a file, a work "
        "file that is not a regular file, a report file reached through another user's link",

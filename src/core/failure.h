@@ -12,22 +12,24 @@ namespace quorvane {
 
 /// Failure codes, by cause.
 namespace code {
-inline constexpr int kIllegalCall = 5;    // an argument outside an operation's domain
-inline constexpr int kOverflow = 6;       // a value does not fit its integer destination
-inline constexpr int kOutOfMemory = 7;    // not enough memory
-inline constexpr int kTableFull = 9;      // the system table is full
-inline constexpr int kStoreFull = 14;     // the text store is full
-inline constexpr int kDeviceFault = 57;   // unknown unit, general failure
-inline constexpr int kOtherError = 51;    // any other error the platform reports
-inline constexpr int kFileNotFound = 53;  // file not found
-inline constexpr int kDiskFull = 61;      // disk full, short write
-inline constexpr int kTooManyFiles = 67;  // no free file handle
-inline constexpr int kSortFailed = 69;    // the sort ended with an error or was killed
-inline constexpr int kWriteProtect = 70;  // write-protected disk
-inline constexpr int kNotReady = 71;      // device not ready
-inline constexpr int kMediaError = 72;    // data, seek, sector, read or write fault
-inline constexpr int kAccessDenied = 75;  // access denied
-inline constexpr int kPathNotFound = 76;  // a directory of the path does not exist
+inline constexpr int kIllegalCall = 5;     // an argument outside an operation's domain
+inline constexpr int kOverflow = 6;        // a value does not fit its integer destination
+inline constexpr int kOutOfMemory = 7;     // not enough memory
+inline constexpr int kTableFull = 9;       // the system table is full
+inline constexpr int kStoreFull = 14;      // the text store is full
+inline constexpr int kOutOfPaper = 27;     // printer out of paper (Windows only)
+inline constexpr int kDeviceFault = 57;    // unknown unit, general failure
+inline constexpr int kOtherError = 51;     // any other error the platform reports
+inline constexpr int kFileNotFound = 53;   // file not found
+inline constexpr int kDiskFull = 61;       // disk full, short write
+inline constexpr int kTooManyFiles = 67;   // no free file handle
+inline constexpr int kSortFailed = 69;     // the sort ended with an error or was killed
+inline constexpr int kWriteProtect = 70;   // write-protected disk
+inline constexpr int kNotReady = 71;       // device not ready
+inline constexpr int kMediaError = 72;     // data, seek, sector, read or write fault
+inline constexpr int kNotSameDevice = 74;  // not the same device (Windows only)
+inline constexpr int kAccessDenied = 75;   // access denied
+inline constexpr int kPathNotFound = 76;   // a directory of the path does not exist
 }  // namespace code
 
 struct CodeInfo {

@@ -13,8 +13,9 @@ namespace quorvane {
 bool open_standard_streams();
 
 /// Files, the console on standard output, the stop key (Ctrl+C) and the system's `sort`,
-/// found on PATH and started without a shell. Makes a file size limit and a closed console
-/// failures rather than signals that kill the process. On Windows the sort is run as
+/// found on PATH and started without a shell. A file size limit becomes a failed write and a
+/// closed console one written to as if it were there, rather than signals that kill the
+/// process. On Windows the sort is run as
 /// `COMSPEC /C sort < INPUT > OUTPUT`, and Ctrl+C and Ctrl+Break are both the stop key.
 std::unique_ptr<Platform> make_system_platform();
 

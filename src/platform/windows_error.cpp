@@ -3,14 +3,6 @@
 #include "core/failure.h"
 
 namespace quorvane {
-namespace {
-
-// Codes that no file of this program can meet (it moves no file across drives and prints
-// nothing), kept so the table stays whole.
-constexpr int kNotSameDevice = 74;
-constexpr int kOutOfPaper = 27;
-
-}  // namespace
 
 int failure_code_for_windows_error(unsigned long error) {
   switch (error) {
@@ -29,7 +21,7 @@ int failure_code_for_windows_error(unsigned long error) {
     case 14:  // ERROR_OUTOFMEMORY
       return code::kOutOfMemory;
     case 17:
-      return kNotSameDevice;  // ERROR_NOT_SAME_DEVICE
+      return code::kNotSameDevice;  // ERROR_NOT_SAME_DEVICE
     case 19:
       return code::kWriteProtect;  // ERROR_WRITE_PROTECT
     case 21:
@@ -45,10 +37,10 @@ int failure_code_for_windows_error(unsigned long error) {
     case 31:  // ERROR_GEN_FAILURE
       return code::kDeviceFault;
     case 28:
-      return kOutOfPaper;  // ERROR_OUT_OF_PAPER
-    case 39:               // ERROR_HANDLE_DISK_FULL
-    case 112:              // ERROR_DISK_FULL
-    case 223:              // ERROR_FILE_TOO_LARGE
+      return code::kOutOfPaper;  // ERROR_OUT_OF_PAPER
+    case 39:                     // ERROR_HANDLE_DISK_FULL
+    case 112:                    // ERROR_DISK_FULL
+    case 223:                    // ERROR_FILE_TOO_LARGE
       return code::kDiskFull;
     default:
       return code::kOtherError;

@@ -21,7 +21,7 @@ class ConsoleLines {
   ConsoleLines& text(std::string_view item);
   ConsoleLines& number(double value);
   void end() { platform_.console().line_end(); }
-  /// Shows `line` as one item and ends the line.
+  /// Shows `item` as one item and ends the line.
   void line(std::string_view item) {
     text(item);
     end();

@@ -7,8 +7,8 @@
 
 #include "core/failure.h"
 #include "report/line_reader.h"
-#include "report/report_line.h"
 #include "report/line_writers.h"
+#include "report/report_line.h"
 
 namespace quorvane {
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "scan/buffered_reader.h"
 #include "core/failure.h"
+#include "scan/buffered_reader.h"
 #include "scan/first_line_reader.h"
 #include "scan/header_record.h"
 #include "scan/origin.h"

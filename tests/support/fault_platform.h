@@ -106,9 +106,10 @@ class FaultPlatform : public PlatformWrapper {
 [[noreturn]] void raise_fault(const Fault& fault, Site site, const std::string& path = {});
 
 /// A run of the program inside the test process: the system platform, seen through a
-/// FaultPlatform. The current directory is the run's
-/// directory only while it runs; the signal actions that the system platform sets are undone
-/// afterwards.
+/// FaultPlatform. The current directory is the run's directory only while it runs; the
+/// actions that the system platform sets for SIGINT, SIGPIPE and SIGXFSZ are undone
+/// afterwards. Its SIGBUS handler stays: outside a mapped read it ends the process as the
+/// default action would.
 class InProcessRun {
  public:
   InProcessRun();
