@@ -318,7 +318,8 @@ std::string own_link_target(const std::string& path, Site site) {
   return target;
 }
 
-// Writes one line to standard error; what cannot be written is dropped.
+// Writes `line` to standard error at once; what cannot be written is dropped (nowhere to
+// tell it: the run ends as it would have).
 void tell_standard_error(std::string_view line) {
   while (!line.empty()) {
     ssize_t n = ::write(2, line.data(), line.size());
@@ -419,16 +420,7 @@ class PosixPlatform : public Platform {
 
   Console& console() override { return *console_; }
 
-  void error_line(std::string_view text) override {
-    std::string line(text);
-    line += '\n';
-    for (std::size_t done = 0; done < line.size();) {
-      ssize_t n = ::write(2, line.data() + done, line.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;  // nowhere to tell it: the run ends as it would have
-      done += static_cast<std::size_t>(n);
-    }
-  }
+  void error_line(std::string_view text) override { tell_standard_error(std::string(text) + '\n'); }
 
   bool stop_requested() override { return stop_key_pressed(); }
 
