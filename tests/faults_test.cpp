@@ -171,14 +171,6 @@ TEST(RealFaults, FullDiskAndFileSizeLimit) {
   for (const RealFault& c : cases) expect_real_fault(c);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
-
 TEST(RealFaults, NoFreeFileHandle) {
   if (kSanitized) {
     GTEST_SKIP() << "the sanitizers' own checks open pipes, so with no free file handle they "

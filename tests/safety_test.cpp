@@ -231,14 +231,6 @@ TEST(StandardStreams, AClosedStandardOutputKeepsTheConsoleOutOfTheReport) {
                                       {"quorvane.txt", banner_file() + kSorted}}));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // Address-space limits from one at which the program cannot even start up (the loader fails,
 // or nothing is shown at all) to one at which it completes: in between, an allocation is
 // refused, and every such run ends as failure 7 with its failure line, never by terminate's

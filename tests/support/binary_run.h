@@ -73,6 +73,16 @@ RunResult run_in(const std::string& dir, const RunOptions& options);
 std::string test_binary();
 /// The program that starts the binary under test ($QUORVANE_TEST_RUNNER); empty for none.
 std::string test_runner();
+/// True when this build, and so the binary under test, runs under AddressSanitizer, whose own
+/// work needs file handles and address space that some fault tests take away.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+inline constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 /// True when the binary under test runs through a runner, as the Windows build under Wine.
 inline bool under_runner() {
   return !test_runner().empty();
