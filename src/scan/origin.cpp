@@ -1,5 +1,7 @@
 #include "scan/origin.h"
 
+#include <cstring>
+
 #include "text/fields.h"
 #include "text/number_text.h"
 #include "text/split.h"
@@ -16,12 +18,25 @@ bool is_gateway_post(std::string_view record) {
   return true;
 }
 
+namespace {
+
+// The bytes of `text` before its first `byte`, or all of it. Two such cuts find a line's end
+// at less cost than find_first_of("\r\n"), which searches the set once for every byte.
+std::string_view before_byte(std::string_view text, char byte) {
+  if (text.empty()) return text;
+  const void* found = std::memchr(text.data(), byte, text.size());
+  if (found == nullptr) return text;
+  return text.substr(0, static_cast<std::size_t>(static_cast<const char*>(found) - text.data()));
+}
+
+}  // namespace
+
 // The first line ends at its first CR or LF, so that no key holds a line end: a key with an
 // LF in it would be split by the sort into two report lines, the second one the poster's.
 // Then the cuts of fnlast_part(line, "@") and fnfirst_part(..., " Fido"), made with plain
 // byte searches: no byte but "@" itself folds to "@", and only a blank can start " Fido".
 std::string_view gateway_key(std::string_view text) {
-  std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+  std::string_view line = before_byte(before_byte(text, '\r'), '\n');
   std::size_t at = line.find('@');
   if (at != std::string_view::npos) line.remove_prefix(at + 1);
   for (std::size_t blank = line.find(' '); blank != std::string_view::npos;
