@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -317,10 +318,20 @@ int open_unfollowed(const std::string& path, int flags, Site site) {
   return guard.release();
 }
 
+// Empties the file open on `fd`. A file that is empty already is left alone: on ext4 a
+// truncation to length 0 makes the last close of the file start writing it back (the guard
+// for files replaced by truncating them), which cost a work file about 0.3 ms at its close
+// and more at its deletion.
+void empty_file(int fd, Site site) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) fail_os(errno, site);
+  if (st.st_size != 0 && ::ftruncate(fd, 0) != 0) fail_os(errno, site);
+}
+
 // Opens `path` for writing and empties it, by the rules of open_unfollowed.
 int create_unfollowed(const std::string& path, Site site) {
   FdGuard fd(open_unfollowed(path, O_WRONLY | O_CREAT, site));
-  if (::ftruncate(fd.get(), 0) != 0) fail_os(errno, site);
+  empty_file(fd.get(), site);
   return fd.release();
 }
 
@@ -449,6 +460,12 @@ class ReportFile : public PosixFile {
 class PosixPlatform : public Platform {
  public:
   PosixPlatform() : console_(make_stdout_console()) {
+    // The run's buffers (the table, the lines for the sort and from it, 100 to 400 KB each)
+    // come from the heap and go back to it, so that each one reuses the pages of the one
+    // before: given their own mappings, each cost an mmap, a fault for every page and an
+    // munmap (about 5 % of a run of 32,767 posts).
+    ::mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 16 << 20);
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a kill
     std::signal(SIGPIPE, SIG_IGN);  // a closed console is written to as if it were there
     struct sigaction action {};
@@ -493,7 +510,7 @@ class PosixPlatform : public Platform {
     }
     FdGuard fd(opened);
     lock_waiting(fd.get(), path, site);
-    if (::ftruncate(fd.get(), 0) != 0) fail_os(errno, site);
+    empty_file(fd.get(), site);
     return std::make_unique<ReportFile>(fd.release(), report_lock_);
   }
 
