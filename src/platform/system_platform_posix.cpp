@@ -1,6 +1,5 @@
 #include <dirent.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -460,12 +459,6 @@ class ReportFile : public PosixFile {
 class PosixPlatform : public Platform {
  public:
   PosixPlatform() : console_(make_stdout_console()) {
-    // The run's buffers (the table, the lines for the sort and from it, 100 to 400 KB each)
-    // come from the heap and go back to it, so that each one reuses the pages of the one
-    // before: given their own mappings, each cost an mmap, a fault for every page and an
-    // munmap (about 5 % of a run of 32,767 posts).
-    ::mallopt(M_MMAP_THRESHOLD, 8 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 16 << 20);
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a kill
     std::signal(SIGPIPE, SIG_IGN);  // a closed console is written to as if it were there
     struct sigaction action {};
