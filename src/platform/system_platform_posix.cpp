@@ -290,10 +290,20 @@ int open_unfollowed(const std::string& path, int flags, Site site) {
   return guard.release();
 }
 
+// Empties the file open on `fd`. A file that is empty already is left alone: on ext4 a
+// truncation to length 0 makes the last close of the file start writing it back (the guard
+// for files replaced by truncating them), which cost a work file about 0.3 ms at its close
+// and more at its deletion.
+void empty_file(int fd, Site site) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) fail_os(errno, site);
+  if (st.st_size != 0 && ::ftruncate(fd, 0) != 0) fail_os(errno, site);
+}
+
 // Opens `path` for writing and empties it, by the rules of open_unfollowed.
 int create_unfollowed(const std::string& path, Site site) {
   FdGuard fd(open_unfollowed(path, O_WRONLY | O_CREAT, site));
-  if (::ftruncate(fd.get(), 0) != 0) fail_os(errno, site);
+  empty_file(fd.get(), site);
   return fd.release();
 }
 
@@ -401,7 +411,7 @@ class PosixPlatform : public Platform {
     }
     FdGuard fd(opened);
     lock_waiting(fd.get(), path, site);
-    if (::ftruncate(fd.get(), 0) != 0) fail_os(errno, site);
+    empty_file(fd.get(), site);
     return std::make_unique<ReportFile>(fd.release(), report_lock_);
   }
 

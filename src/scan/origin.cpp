@@ -1,5 +1,6 @@
 #include "scan/origin.h"
 
+#include "text/line_end.h"
 #include "text/number_text.h"
 #include "text/split.h"
 
@@ -21,7 +22,7 @@ bool is_gateway_post(std::string_view record) {
 // Then the cuts of after_first(line, "@") and before_first(..., " Fido"), made with plain
 // byte searches: no byte but "@" itself folds to "@", and only a blank can start " Fido".
 std::string_view gateway_key(std::string_view text) {
-  std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+  std::string_view line = text.substr(0, line_end(text));
   std::size_t at = line.find('@');
   if (at != std::string_view::npos) line.remove_prefix(at + 1);
   for (std::size_t blank = line.find(' '); blank != std::string_view::npos;
