@@ -56,7 +56,7 @@ void BM_Tally(benchmark::State& state) {
     TextBudget store;
     Tally tally(store);
     for (const std::string& k : keys) tally.count(k);
-    benchmark::DoNotOptimize(tally.entries().data());
+    benchmark::DoNotOptimize(tally.size());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
 }

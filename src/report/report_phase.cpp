@@ -21,9 +21,9 @@ namespace {
 void write_unsorted(Platform& platform, const Tally& tally) {
   std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Site::kCreateUnsorted);
   std::string lines;
-  lines.reserve(tally.entries().size() * 48);
-  for (const SystemEntry& entry : tally.entries()) {
-    append_report_line(lines, entry.key, entry.posts);
+  lines.reserve(tally.size() * 48);
+  for (std::size_t entry = 0; entry < tally.size(); ++entry) {
+    append_report_line(lines, tally.key(entry), tally.posts(entry));
     lines += "\r\n";
   }
   if (!lines.empty()) unsorted->write(lines, Site::kWriteUnsorted);

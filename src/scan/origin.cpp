@@ -22,7 +22,10 @@ bool is_gateway_post(std::string_view record) {
 // Then the cuts of after_first(line, "@") and before_first(..., " Fido"), made with plain
 // byte searches: no byte but "@" itself folds to "@", and only a blank can start " Fido".
 std::string_view gateway_key(std::string_view text) {
-  std::string_view line = text.substr(0, line_end(text));
+  return gateway_line_key(text.substr(0, line_end(text)));
+}
+
+std::string_view gateway_line_key(std::string_view line) {
   std::size_t at = line.find('@');
   if (at != std::string_view::npos) line.remove_prefix(at + 1);
   for (std::size_t blank = line.find(' '); blank != std::string_view::npos;

@@ -18,6 +18,9 @@ bool is_gateway_post(std::string_view record);
 /// follows the first "@", up to the first " Fido" in any case. Nothing is trimmed.
 std::string_view gateway_key(std::string_view text);
 
+/// gateway_key() of a text whose first line is all of `line` (it holds no CR or LF).
+std::string_view gateway_line_key(std::string_view line);
+
 /// The key of a network post: its network code as number text (" 123", "-2345").
 std::string network_key(std::string_view record);
 

@@ -28,6 +28,9 @@ TEST(GatewayKey, CutsTheSameBytesAsTheSplitters) {
     ASSERT_EQ(got, expected) << testing::PrintToString(text);
     ASSERT_EQ(got.data() - text.data(), expected.data() - text.data())
         << testing::PrintToString(text);
+    std::string_view of_line = gateway_line_key(line);
+    ASSERT_EQ(of_line, expected) << testing::PrintToString(text);
+    ASSERT_EQ(of_line.data(), got.data()) << testing::PrintToString(text);
   }
 }
 

@@ -50,10 +50,10 @@ std::string_view gateway_post_key(std::string_view record, GatewayTexts& texts, 
   // A text that starts before the file does is empty; one past its end reads nothing.
   if (position < 1 || asked == 0) {
     store.keep_text(0);
-    return gateway_key({});
+    return gateway_line_key({});
   }
   std::uint64_t offset = static_cast<std::uint64_t>(position) - 1;
-  std::string_view key = gateway_key(texts.first_line(offset, asked));
+  std::string_view key = gateway_line_key(texts.first_line(offset, asked));
   store.keep_text(texts.held(offset, asked));
   return key;
 }

@@ -34,26 +34,42 @@ class Tally {
   /// Counts one more post of entry `entry`, a number that count() gave: failure 6 when the
   /// count would pass 32,767.
   void count_entry(std::size_t entry) {
-    std::int16_t& posts = entries_[entry].posts;
+    std::int16_t& posts = posts_[entry];
     if (posts == INT16_MAX) fail(code::kOverflow, Site::kCountOverflow);
     ++posts;
   }
 
-  /// The systems in order of first appearance.
-  const std::vector<SystemEntry>& entries() const { return entries_; }
+  /// The number of systems met so far.
+  std::size_t size() const { return posts_.size(); }
+  /// The key of entry `entry`; valid until the next count().
+  std::string_view key(std::size_t entry) const {
+    std::uint32_t begin = entry == 0 ? 0 : key_ends_[entry - 1];
+    return {key_bytes_.data() + begin, key_ends_[entry] - begin};
+  }
+  /// The posts counted for entry `entry`.
+  std::int16_t posts(std::size_t entry) const { return posts_[entry]; }
+
+  /// The systems in order of first appearance, copied out.
+  std::vector<SystemEntry> entries() const;
 
  private:
   // Twice as many slots as systems can be held, a power of two: probes stay short.
   static constexpr std::size_t kSlots = 16384;
   static_assert(kSlots >= 2 * kMaxSystems && (kSlots & (kSlots - 1)) == 0);
 
-  static std::size_t hash(std::string_view key);
+  static std::uint64_t hash(std::string_view key);
 
   TextBudget& store_;
-  std::vector<SystemEntry> entries_;
-  // Entry number + 1 of the key that lives in each slot; 0 for an empty slot. Made with the
-  // first key, so that a run that counts nothing builds no index.
-  std::vector<std::uint16_t> slots_;
+  // The entries' keys one after another, and where each one ends; the counts apart from them,
+  // so that counting a known system touches two bytes in a small array.
+  std::string key_bytes_;
+  std::vector<std::uint32_t> key_ends_;
+  std::vector<std::int16_t> posts_;
+  // Per slot, the entry number + 1 of the key that lives there in the low 16 bits (0: an empty
+  // slot) and 16 further bits of that key's hash in the high ones, so that a probe past
+  // another key mostly touches no entry. Made with the first key, so that a run that counts
+  // nothing builds no index.
+  std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace quorvane
