@@ -154,8 +154,12 @@ TEST_F(WindowsRun, TheConsoleWindowIsClearedAndShowsCodePage437Glyphs) {
 }
 
 // The command interpreter here is the line sorter, which waits for the terminal's input, so
-// Ctrl+C comes while it runs: it ends the sorter, and the program, which noted the key while
-// the sort ran, stops as soon as the sort has ended, leaving quorvane.tmp behind.
+// Ctrl+C comes while it runs: it ends the sorter, and the program stops. Windows notes the key
+// on a thread of its own, so the program may see it while the sort runs (it stops as soon as
+// the sort has ended, leaving quorvane.tmp behind) or a moment after the sort has ended (it
+// goes on, deletes quorvane.tmp, and stops at its next console item, the failure line of the
+// sorted work file that this sorter never wrote, which is then not shown). Either way the run
+// ends as a stop: status 130, no failure line, the report holding the banner alone.
 TEST_F(WindowsRun, CtrlCIsNotedAndEndsTheRunAtTheNextConsoleItemWithStatus130) {
   std::string binary = test_binary();
   std::string sorter = windows_path(binary.substr(0, binary.find_last_of('/')) + "/sort.exe");
@@ -164,8 +168,11 @@ TEST_F(WindowsRun, CtrlCIsNotedAndEndsTheRunAtTheNextConsoleItemWithStatus130) {
   EXPECT_NE(run.bytes.find("WWIVlink 2732"), std::string::npos);
   EXPECT_EQ(run.bytes.find("Error"), std::string::npos);
   EXPECT_EQ(report(), banner_file());
-  EXPECT_EQ(dir_.entries(),
-            (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.tmp", "quorvane.txt"}));
+  const std::vector<std::string> noted_while_sorting{"AREA1.DAT", "AREA1.bin", "quorvane.tmp",
+                                                     "quorvane.txt"};
+  const std::vector<std::string> noted_after{"AREA1.DAT", "AREA1.bin", "quorvane.txt"};
+  std::vector<std::string> left = dir_.entries();
+  EXPECT_TRUE(left == noted_while_sorting || left == noted_after) << ::testing::PrintToString(left);
 }
 
 }  // namespace
