@@ -151,6 +151,16 @@ std::wstring command_interpreter(Site site) {
 // STATUS_CONTROL_C_EXIT: the exit code of a process that Ctrl+C or Ctrl+Break ended.
 constexpr DWORD kEndedByCtrlC = 0xC000013A;
 
+// Opens an existing file for reading, shared with every other access; `flags` are the
+// CreateFileW flags and attributes.
+HANDLE open_existing(const std::string& path, DWORD flags, Site site) {
+  HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) fail_last_error(site);
+  return handle;
+}
+
 // Refuses, as access denied, a handle that is not a plain file on a disk: a directory, a
 // reparse point (a symbolic link or junction, when it was opened as itself), a pipe or a
 // device.
@@ -232,10 +242,7 @@ class WindowsPlatform : public Platform {
   }
 
   std::unique_ptr<File> open_read(const std::string& path, Site site) override {
-    HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) fail_last_error(site);
+    HANDLE handle = open_existing(path, FILE_ATTRIBUTE_NORMAL, site);
     auto file = std::make_unique<WindowsFile>(handle);
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(handle, &info)) fail_last_error(site);
@@ -244,10 +251,7 @@ class WindowsPlatform : public Platform {
   }
 
   std::unique_ptr<File> open_regular(const std::string& path, Site site) override {
-    HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) fail_last_error(site);
+    HANDLE handle = open_existing(path, FILE_FLAG_OPEN_REPARSE_POINT, site);
     auto file = std::make_unique<WindowsFile>(handle);
     require_plain_file(handle, site);
     return file;
