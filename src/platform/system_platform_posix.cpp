@@ -358,15 +358,50 @@ void lock_waiting(int fd, const std::string& path, Site site) {
 
 /// The report file: its close first hands a duplicate of its descriptor to `lock_holder`,
 /// so that the lock outlives the file until the platform ends.
+///
+/// It is empty from the moment it is opened. But a truncation to length 0 on ext4 makes the
+/// file's last close start writing it back, and the next run's truncation then waits for
+/// that writeback (0.6 to 0.8 ms of a run started just after another). So a report file that
+/// holds the last report is emptied by its first write instead, which cuts it to the length
+/// of the bytes it then writes over its start, and cuts it back to what it wrote when it
+/// fails; a report file closed or given up before any write is cut to length 0 then. Until
+/// then its size is 0.
 class ReportFile : public PosixFile {
  public:
-  ReportFile(int fd, int& lock_holder) : PosixFile(fd), lock_holder_(lock_holder) {}
+  ReportFile(int fd, bool holds_last_report, int& lock_holder)
+      : PosixFile(fd), holds_last_report_(holds_last_report), lock_holder_(lock_holder) {}
+  ~ReportFile() override {
+    if (holds_last_report_) (void)::ftruncate(descriptor(), 0);
+  }
+
+  std::uint64_t size(Site site) override { return holds_last_report_ ? 0 : PosixFile::size(site); }
+
+  void write(std::string_view bytes, Site site) override {
+    if (!holds_last_report_ || bytes.empty()) return PosixFile::write(bytes, site);
+    PosixFile::truncate(bytes.size(), site);
+    holds_last_report_ = false;
+    try {
+      PosixFile::write(bytes, site);
+    } catch (const Failure&) {
+      off_t written = ::lseek(descriptor(), 0, SEEK_CUR);
+      (void)::ftruncate(descriptor(), written < 0 ? 0 : written);
+      throw;
+    }
+  }
+
+  void truncate(std::uint64_t length, Site site) override {
+    PosixFile::truncate(length, site);
+    holds_last_report_ = false;
+  }
+
   void close(Site site) override {
+    if (holds_last_report_) truncate(0, site);
     if (lock_holder_ < 0) lock_holder_ = ::fcntl(descriptor(), F_DUPFD_CLOEXEC, 0);
     PosixFile::close(site);
   }
 
  private:
+  bool holds_last_report_;
   int& lock_holder_;
 };
 
@@ -411,8 +446,9 @@ class PosixPlatform : public Platform {
     }
     FdGuard fd(opened);
     lock_waiting(fd.get(), path, site);
-    empty_file(fd.get(), site);
-    return std::make_unique<ReportFile>(fd.release(), report_lock_);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) fail_os(errno, site);
+    return std::make_unique<ReportFile>(fd.release(), st.st_size != 0, report_lock_);
   }
 
   void remove(const std::string& path, Site site) override {

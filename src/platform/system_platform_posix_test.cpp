@@ -1,11 +1,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/failure.h"
 #include "platform/system_platform.h"
@@ -160,6 +163,67 @@ TEST(PosixFileReadAt, AFileThatCannotBeMappedFailsAsPreadFails) {
     EXPECT_EQ(f.code, code::kOtherError);
     EXPECT_EQ(f.site, Site::kReadText);
   }
+}
+
+// The report file is empty once opened, whatever it held, and holds exactly what the run
+// wrote to it; one that holds the last report keeps it only until the first write, and a
+// file given up before any write is left empty all the same.
+TEST(PosixReportFile, HoldsOnlyWhatTheRunWroteWhateverItHeldBefore) {
+  const std::string last_report(100000, 'x');
+  struct Case {
+    std::string before;
+    std::vector<std::string> writes;
+    enum { kClose, kGiveUp, kCutBack } end;
+    std::string after;
+  } cases[] = {
+      {"", {"ab", "cde"}, Case::kClose, "abcde"},
+      {last_report, {"ab", "cde"}, Case::kClose, "abcde"},
+      {"y", {"abc"}, Case::kClose, "abc"},
+      {last_report, {}, Case::kClose, ""},
+      {last_report, {}, Case::kGiveUp, ""},
+      {last_report, {"", "ab"}, Case::kGiveUp, "ab"},
+      {last_report, {"ab", "cde"}, Case::kCutBack, "a"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    testing::write_file(dir.file("quorvane.txt"), c.before);
+    {
+      auto platform = make_system_platform();
+      auto report = platform->create_report(dir.file("quorvane.txt"), Site::kCreateReport);
+      EXPECT_EQ(report->size(Site::kWriteBanner), 0u);
+      for (const std::string& bytes : c.writes) report->write(bytes, Site::kWriteBanner);
+      if (c.end == Case::kCutBack) report->truncate(1, Site::kWriteReportLine);
+      if (c.end != Case::kGiveUp) report->close(Site::kCloseReport);
+    }
+    EXPECT_EQ(testing::read_file(dir.file("quorvane.txt")), c.after)
+        << c.before.size() << " bytes before, " << c.writes.size() << " writes";
+  }
+}
+
+// A first write that fails leaves only the bytes it wrote, none of the last report.
+TEST(PosixReportFile, AFirstWriteThatFailsLeavesNothingOfTheLastReport) {
+  TempDir dir;
+  testing::write_file(dir.file("quorvane.txt"), std::string(100000, 'x'));
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{3, 3};  // the file may grow to 3 bytes: a write of 10 stores 3, then fails
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    auto platform = make_system_platform();
+    auto report = platform->create_report(dir.file("quorvane.txt"), Site::kCreateReport);
+    try {
+      report->write("0123456789", Site::kWriteBanner);
+    } catch (const Failure& f) {
+      _exit(f.site == Site::kWriteBanner ? 0 : 4);
+    }
+    _exit(5);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(testing::read_file(dir.file("quorvane.txt")), "012");
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ void fill_text_field(std::string& out, std::string_view text, std::size_t width)
 
 void fill_digit_field(std::string& out, double value, std::size_t width) {
   if (!std::isfinite(value)) throw std::logic_error("digit field: value is not finite");
-  std::string shown = (value < 0 ? "-" : "") + rounded_digits(value);
+  std::string shown(value < 0 ? "-" : "");
+  shown += rounded_digits(value);
   if (shown.size() <= width) {
     out.append(width - shown.size(), ' ');
     out += shown;
