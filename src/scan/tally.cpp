@@ -1,5 +1,10 @@
 #include "scan/tally.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 #include "core/failure.h"
 
 namespace quorvane {
@@ -15,34 +20,101 @@ bool same_bytes(const char* a, const char* b, std::size_t n) {
   return true;
 }
 
+std::uint64_t load8(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+std::uint64_t load4(const char* bytes) {
+  std::uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The `n` bytes (0 to 4) that end at `end`, as the low bytes of a little-endian word: one
+// load that reaches back from the end when the key has 4 bytes there, so that no byte past
+// the key is read.
+std::uint64_t tail_bytes(const char* end, std::size_t n, std::size_t available) {
+  if (n == 0) return 0;
+  if (available >= 4) return load4(end - 4) >> (8 * (4 - n));
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    word |= std::uint64_t{static_cast<unsigned char>(end[-1 - static_cast<std::ptrdiff_t>(i)])}
+            << (8 * (n - 1 - i));
+  return word;
+}
+
 }  // namespace
 
-std::uint64_t Tally::hash(std::string_view key) {
-  std::uint64_t h = 0xcbf29ce484222325u;  // FNV-1a
-  for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-  return h ^ (h >> 29);
+// The head words hold the key's first 12 bytes in the order of a little-endian load, zeros
+// after the key's end; they are built from whole-word loads inside the key, since a word
+// stored byte by byte and then loaded at once stalls the load. The hash mixes the two words,
+// then takes any further bytes one at a time (FNV-1a), and ends with the length.
+Tally::Probe Tally::probe(std::string_view key) {
+  Probe p;
+  const char* k = key.data();
+  const std::size_t n = key.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n >= 12) {
+      p.low = load8(k);
+      p.high = static_cast<std::uint32_t>(load4(k + 8));
+    } else if (n >= 8) {
+      p.low = load8(k);
+      p.high = static_cast<std::uint32_t>(tail_bytes(k + n, n - 8, n));
+    } else {
+      std::size_t first = std::min<std::size_t>(n, 4);
+      p.low = tail_bytes(k + first, first, n) | tail_bytes(k + n, n - first, n) << 32;
+    }
+  } else {
+    for (std::size_t i = 0; i < std::min(n, kHeadSize); ++i) {
+      std::uint64_t byte = static_cast<unsigned char>(k[i]);
+      if (i < 8)
+        p.low |= byte << (8 * i);
+      else
+        p.high |= static_cast<std::uint32_t>(byte << (8 * (i - 8)));
+    }
+  }
+  std::uint64_t h = (p.low ^ 0x9e3779b97f4a7c15u) * 0xbf58476d1ce4e5b9u;
+  h = (h ^ p.high ^ (h >> 31)) * 0x94d049bb133111ebu;
+  for (std::size_t i = kHeadSize; i < n; ++i)
+    h = (h ^ static_cast<unsigned char>(k[i])) * 0x100000001b3u;
+  h ^= n;
+  p.hash = h ^ (h >> 29);
+  return p;
 }
 
 std::size_t Tally::count(std::string_view key) {
   if (slots_.empty()) slots_.resize(kSlots);
-  std::uint64_t h = hash(key);
-  std::uint32_t tag = static_cast<std::uint32_t>(h >> 48) << 16;
-  std::size_t slot = h & (kSlots - 1);
-  for (; slots_[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
-    if ((slots_[slot] & 0xffff0000u) != tag) continue;
-    std::size_t entry = (slots_[slot] & 0xffffu) - 1u;
-    std::string_view held = this->key(entry);
-    if (held.size() == key.size() && same_bytes(held.data(), key.data(), key.size())) {
-      count_entry(entry);
-      return entry;
+  const Probe p = probe(key);
+  const auto tag = static_cast<std::uint8_t>(p.hash >> 56);
+  const auto length = static_cast<std::uint8_t>(std::min<std::size_t>(key.size(), 255));
+  std::size_t slot = p.hash & (kSlots - 1);
+  for (; slots_[slot].entry != 0; slot = (slot + 1) & (kSlots - 1)) {
+    const Slot& s = slots_[slot];
+    if (s.low != p.low || s.high != p.high || s.tag != tag || s.length != length) continue;
+    std::size_t entry = s.entry - 1u;
+    if (key.size() > kHeadSize) {
+      std::string_view held = this->key(entry);
+      if (held.size() != key.size() ||
+          !same_bytes(held.data() + kHeadSize, key.data() + kHeadSize, key.size() - kHeadSize)) {
+        continue;
+      }
     }
+    count_entry(entry);
+    return entry;
   }
   if (posts_.size() == kMaxSystems) fail(code::kTableFull, Site::kTableFull);
   store_.add_key(key.size(), Site::kStoreKey);
   key_bytes_.append(key);
   key_ends_.push_back(static_cast<std::uint32_t>(key_bytes_.size()));
   posts_.push_back(1);
-  slots_[slot] = tag | static_cast<std::uint32_t>(posts_.size());
+  Slot& s = slots_[slot];
+  s.entry = static_cast<std::uint16_t>(posts_.size());
+  s.length = length;
+  s.tag = tag;
+  s.low = p.low;
+  s.high = p.high;
   return posts_.size() - 1;
 }
 

@@ -1,7 +1,7 @@
 // The system table: each distinct origin key met, in order of first appearance, with the
 // number of posts counted for it. An index from key to entry (an open-addressing hash table
-// of entry numbers) finds a key without comparing it with every entry; it changes nothing
-// but the speed.
+// that holds each key's first bytes beside its entry number) finds a key without comparing
+// it with every entry; it changes nothing but the speed.
 #pragma once
 
 #include <cstdint>
@@ -56,8 +56,29 @@ class Tally {
   // Twice as many slots as systems can be held, a power of two: probes stay short.
   static constexpr std::size_t kSlots = 16384;
   static_assert(kSlots >= 2 * kMaxSystems && (kSlots & (kSlots - 1)) == 0);
+  static constexpr std::size_t kHeadSize = 12;
 
-  static std::uint64_t hash(std::string_view key);
+  // A key's first kHeadSize bytes as two words, zero-padded, and its hash.
+  struct Probe {
+    std::uint64_t low = 0;
+    std::uint32_t high = 0;
+    std::uint64_t hash = 0;
+  };
+  static Probe probe(std::string_view key);
+
+  // One slot of the index: the entry that lives there with the key's length, 8 bits of its
+  // hash and its first bytes, so that finding a known key of up to kHeadSize bytes reads one
+  // slot and nothing else (between two posts of one system the scan streams hundreds of
+  // kilobytes of records and texts through the cache, so each place a look-up reads is
+  // mostly a miss).
+  struct Slot {
+    std::uint16_t entry = 0;  // entry number + 1; 0: an empty slot
+    std::uint8_t length = 0;  // the key's length, at most 255
+    std::uint8_t tag = 0;     // 8 further bits of the key's hash
+    std::uint32_t high = 0;   // the key's first bytes as Probe holds them
+    std::uint64_t low = 0;
+  };
+  static_assert(sizeof(Slot) == 16);
 
   TextBudget& store_;
   // The entries' keys one after another, and where each one ends; the counts apart from them,
@@ -65,11 +86,8 @@ class Tally {
   std::string key_bytes_;
   std::vector<std::uint32_t> key_ends_;
   std::vector<std::int16_t> posts_;
-  // Per slot, the entry number + 1 of the key that lives there in the low 16 bits (0: an empty
-  // slot) and 16 further bits of that key's hash in the high ones, so that a probe past
-  // another key mostly touches no entry. Made with the first key, so that a run that counts
-  // nothing builds no index.
-  std::vector<std::uint32_t> slots_;
+  // Made with the first key, so that a run that counts nothing builds no index.
+  std::vector<Slot> slots_;
 };
 
 }  // namespace quorvane

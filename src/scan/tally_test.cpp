@@ -162,6 +162,34 @@ TEST(Tally, TheIndexAgreesWithThePlainComparisonUpToTheSameFailure) {
   }
 }
 
+// Keys of every length around the bytes that the index holds beside each entry, each one
+// differing from another in a single byte at one place (a NUL byte where the other key has
+// none among them): each is a system of its own, found again by its own bytes only.
+TEST(Tally, KeysThatDifferInOneByteAnywhereAreDifferentSystems) {
+  TextBudget store;
+  Tally tally(store);
+  std::vector<std::string> keys;
+  for (std::size_t length = 0; length <= 14; ++length) {
+    const std::string base(length, '\0');
+    keys.push_back(base);
+    for (std::size_t at = 0; at < length; ++at) {
+      for (char byte : {'A', '\xff'}) {
+        std::string key = base;
+        key[at] = byte;
+        keys.push_back(key);
+      }
+    }
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(tally.count(keys[i]), i);
+  }
+  ASSERT_EQ(tally.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(tally.key(i), keys[i]);
+    EXPECT_EQ(tally.posts(i), 2);
+  }
+}
+
 TEST(Tally, CountEntryAddsToTheEntryThatCountGave) {
   TextBudget store;
   Tally tally(store);
