@@ -1,5 +1,6 @@
 #include "scan/origin.h"
 
+#include "text/byte_search.h"
 #include "text/line_end.h"
 #include "text/number_text.h"
 #include "text/split.h"
@@ -26,10 +27,10 @@ std::string_view gateway_key(std::string_view text) {
 }
 
 std::string_view gateway_line_key(std::string_view line) {
-  std::size_t at = line.find('@');
-  if (at != std::string_view::npos) line.remove_prefix(at + 1);
-  for (std::size_t blank = line.find(' '); blank != std::string_view::npos;
-       blank = line.find(' ', blank + 1)) {
+  std::size_t at = find_byte(line, '@');
+  if (at != line.size()) line.remove_prefix(at + 1);
+  for (std::size_t blank = find_byte(line, ' '); blank != line.size();
+       blank = find_byte(line, ' ', blank + 1)) {
     if (equal_folded(line.substr(blank + 1, 4), "FIDO")) return line.substr(0, blank);
   }
   return line;
