@@ -1,19 +1,21 @@
 #include "report/line_reader.h"
 
+#include "text/byte_search.h"
+
 namespace quorvane {
 
-std::string LineReader::next() {
-  std::string line;
+void LineReader::append_next(std::string& out) {
+  const std::size_t start = out.size();
   for (std::string_view bytes = bytes_.peek(); !bytes.empty(); bytes = bytes_.peek()) {
-    std::size_t cr = bytes.find('\r');
-    line.append(bytes.substr(0, cr));
-    if (cr == std::string_view::npos) {
+    std::size_t cr = find_byte(bytes, '\r');
+    out.append(bytes.substr(0, cr));
+    if (cr == bytes.size()) {
       bytes_.skip(bytes.size());
       continue;
     }
     bytes_.skip(cr + 1);
-    if (!line.empty() && line.back() == '\n') {  // a CR right after an LF is data
-      line += '\r';
+    if (out.size() > start && out.back() == '\n') {  // a CR right after an LF is data
+      out += '\r';
       continue;
     }
     for (bytes = bytes_.peek(); !bytes.empty() && bytes[0] == '\n'; bytes = bytes_.peek()) {
@@ -21,7 +23,6 @@ std::string LineReader::next() {
     }
     break;
   }
-  return line;
 }
 
 }  // namespace quorvane

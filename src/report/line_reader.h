@@ -17,9 +17,15 @@ class LineReader {
   /// True when no byte is left to read.
   bool at_end() { return bytes_.peek().empty(); }
 
-  /// The next line, without its CR and the LFs skipped after it. A last line without a CR is
-  /// returned whole.
-  std::string next();
+  /// Appends the next line to `out`, without its CR and the LFs skipped after it. A last
+  /// line without a CR is appended whole.
+  void append_next(std::string& out);
+  /// The next line, as append_next() gives it.
+  std::string next() {
+    std::string line;
+    append_next(line);
+    return line;
+  }
 
  private:
   BufferedReader bytes_;

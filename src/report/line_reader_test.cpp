@@ -39,5 +39,18 @@ TEST(LineReader, LinesEndAtCrUnlessItFollowsAnLfOfTheSameLine) {
   }
 }
 
+// Appending to bytes that end with an LF: that LF belongs to no line of the reader, so a CR
+// that starts the next line ends it, empty.
+TEST(LineReader, AppendNextJudgesACrByTheLineItReadsOnly) {
+  testing::MemoryFile file("\rab\r");
+  LineReader reader(file, 4);
+  std::string out = "x\n";
+  reader.append_next(out);
+  EXPECT_EQ(out, "x\n");
+  reader.append_next(out);
+  EXPECT_EQ(out, "x\nab");
+  EXPECT_TRUE(reader.at_end());
+}
+
 }  // namespace
 }  // namespace quorvane

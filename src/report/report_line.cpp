@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "text/format_template.h"
@@ -24,6 +25,28 @@ void append_count(std::string& out, double value, std::size_t width) {
   fill_digit_field(out, value, width);
 }
 
+/// Puts `value` right-aligned into the `width` bytes at `field`, as append_count() would;
+/// false, with the field left as it was, when it is no whole number of up to `width` digits.
+bool put_count(char* field, double value, std::size_t width) {
+  if (!(value >= 0 && value <= (width == 4 ? 9999 : 99999) && value == std::trunc(value))) {
+    return false;
+  }
+  char* at = field + width;
+  for (auto digits = static_cast<unsigned>(value); at == field + width || digits != 0;
+       digits /= 10) {
+    *--at = static_cast<char>('0' + digits % 10);
+  }
+  std::memset(field, ' ', static_cast<std::size_t>(at - field));
+  return true;
+}
+
+// The two layouts of a report line, when every field fits (a key of up to 12 bytes, a node
+// of up to five digits, a count of up to four): 39 bytes laid out at once.
+constexpr std::size_t kLineSize = 39;
+constexpr std::string_view kFidoHead = "Fido       Node ";
+constexpr std::size_t kNodeAt = 16, kBlanksAt = 21, kPostsAt = 29, kPostsEnd = 33;
+constexpr std::string_view kPostsTail = " Posts";
+
 /// The number text of a network code (a blank or "-", then one to five digits) read back;
 /// nullopt for a key of any other form, which the number reading rule reads.
 std::optional<int> network_code(std::string_view key) {
@@ -37,6 +60,16 @@ std::optional<int> network_code(std::string_view key) {
 }
 
 void append_node_line(std::string& out, std::string_view net, double node, std::int16_t posts) {
+  char line[kLineSize];
+  if (put_count(line + kNodeAt, node, 5) && put_count(line + kPostsAt, posts, 4)) {
+    std::memcpy(line, net.data(), net.size());
+    std::memset(line + net.size(), ' ', 10 - net.size());
+    std::memcpy(line + 10, " Node ", 6);
+    std::memset(line + kBlanksAt, ' ', kPostsAt - kBlanksAt);
+    std::memcpy(line + kPostsEnd, kPostsTail.data(), kPostsTail.size());
+    out.append(line, kLineSize);
+    return;
+  }
   out += net;
   out.append(10 - net.size(), ' ');
   out += " Node ";
@@ -63,6 +96,15 @@ bool is_fido_address(std::string_view key) {
 
 void append_report_line(std::string& out, std::string_view key, std::int16_t posts) {
   if (is_fido_address(key)) {
+    char line[kLineSize];
+    if (key.size() <= 12 && put_count(line + kPostsAt, posts, 4)) {
+      std::memcpy(line, kFidoHead.data(), kFidoHead.size());
+      std::memcpy(line + kFidoHead.size(), key.data(), key.size());
+      std::memset(line + kFidoHead.size() + key.size(), ' ', 13 - key.size());
+      std::memcpy(line + kPostsEnd, kPostsTail.data(), kPostsTail.size());
+      out.append(line, kLineSize);
+      return;
+    }
     out += "Fido       Node ";
     fill_text_field(out, key, 12);
     out += ' ';

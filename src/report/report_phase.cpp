@@ -63,7 +63,7 @@ SortedLines read_sorted(File& sorted, std::exception_ptr& failed) {
   try {
     LineReader reader(sorted);
     while (!reader.at_end()) {
-      lines.bytes += reader.next();
+      reader.append_next(lines.bytes);
       lines.bytes += "\r\n";
       lines.ends.push_back(lines.bytes.size());
     }
