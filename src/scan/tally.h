@@ -53,9 +53,11 @@ class Tally {
   std::vector<SystemEntry> entries() const;
 
  private:
-  // Twice as many slots as systems can be held, a power of two: probes stay short.
-  static constexpr std::size_t kSlots = 16384;
-  static_assert(kSlots >= 2 * kMaxSystems && (kSlots & (kSlots - 1)) == 0);
+  // A power of two, more than half as many again as systems can be held: with the key's
+  // first bytes in each slot, a probe past another key reads nothing else, so probes stay
+  // cheap, and the index (128 KB) takes few pages and cache lines.
+  static constexpr std::size_t kSlots = 8192;
+  static_assert(kSlots * 3 >= 4 * kMaxSystems && (kSlots & (kSlots - 1)) == 0);
   static constexpr std::size_t kHeadSize = 12;
 
   // A key's first kHeadSize bytes as two words, zero-padded, and its hash.
