@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "report/line_reader.h"
 #include "report/report_line.h"
 #include "scan/first_line_reader.h"
 #include "scan/origin.h"
@@ -90,6 +91,43 @@ void BM_ReportLine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_ReportLine);
+
+// The sorted work file of an area of 4,000 systems read back line by line.
+void BM_SortedLinesReadBack(benchmark::State& state) {
+  std::string bytes;
+  for (int i = 0; i < 4000; ++i) bytes += report_line(" " + std::to_string(i), 7) + "\r\n";
+  for (auto _ : state) {
+    testing::MemoryFile file(bytes);
+    LineReader reader(file);
+    std::string lines;
+    lines.reserve(bytes.size());
+    while (!reader.at_end()) {
+      reader.append_next(lines);
+      lines += "\r\n";
+    }
+    benchmark::DoNotOptimize(lines.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 4000);
+}
+BENCHMARK(BM_SortedLinesReadBack);
+
+// The report lines of an area of 4,000 network systems, laid out one after another.
+void BM_ReportLinesOfAnArea(benchmark::State& state) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 4000; ++i) keys.push_back(" " + std::to_string(i * 7 % 30000));
+  std::string lines;
+  lines.reserve(4000 * 48);
+  for (auto _ : state) {
+    lines.clear();
+    for (const std::string& key : keys) {
+      append_report_line(lines, key, 7);
+      lines += "\r\n";
+    }
+    benchmark::DoNotOptimize(lines.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 4000);
+}
+BENCHMARK(BM_ReportLinesOfAnArea);
 
 }  // namespace
 }  // namespace quorvane

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "text/byte_search.h"
 #include "text/format_template.h"
 #include "text/number_read.h"
 
@@ -25,48 +26,55 @@ void append_count(std::string& out, double value, std::size_t width) {
   fill_digit_field(out, value, width);
 }
 
-/// Puts `value` right-aligned into the `width` bytes at `field`, as append_count() would;
-/// false, with the field left as it was, when it is no whole number of up to `width` digits.
+/// Puts the digits of `value` right-aligned into the `width` blanks at `field`, as
+/// append_count() would lay it out; false, with the field left as it was, when it is no
+/// whole number of up to `width` digits.
 bool put_count(char* field, double value, std::size_t width) {
   if (!(value >= 0 && value <= (width == 4 ? 9999 : 99999) && value == std::trunc(value))) {
     return false;
   }
   char* at = field + width;
-  for (auto digits = static_cast<unsigned>(value); at == field + width || digits != 0;
-       digits /= 10) {
+  auto digits = static_cast<unsigned>(value);
+  do {
     *--at = static_cast<char>('0' + digits % 10);
-  }
-  std::memset(field, ' ', static_cast<std::size_t>(at - field));
+    digits /= 10;
+  } while (digits != 0);
   return true;
 }
 
-// The two layouts of a report line, when every field fits (a key of up to 12 bytes, a node
-// of up to five digits, a count of up to four): 39 bytes laid out at once.
+/// Copies the `n` bytes (at most a dozen) of `from` to `to`: a loop, since a call costs
+/// more than copying so few bytes.
+void put_bytes(char* to, std::string_view from) {
+  for (std::size_t i = 0; i < from.size(); ++i) to[i] = from[i];
+}
+
+// The two layouts of a report line with their fields blank, for a line whose fields fit (a
+// key of up to 12 bytes, a node of up to five digits, a count of up to four): the 39 bytes
+// are copied at once and the fields written into them.
 constexpr std::size_t kLineSize = 39;
-constexpr std::string_view kFidoHead = "Fido       Node ";
-constexpr std::size_t kNodeAt = 16, kBlanksAt = 21, kPostsAt = 29, kPostsEnd = 33;
-constexpr std::string_view kPostsTail = " Posts";
+constexpr char kNodeBlank[kLineSize + 1] = "           Node                   Posts";
+constexpr char kFidoBlank[kLineSize + 1] = "Fido       Node                   Posts";
+constexpr std::size_t kNetAt = 0, kNodeAt = 16, kKeyAt = 16, kPostsAt = 29;
+static_assert(std::string_view(kNodeBlank).size() == kLineSize &&
+              std::string_view(kFidoBlank).size() == kLineSize);
 
 /// The number text of a network code (a blank or "-", then one to five digits) read back;
 /// nullopt for a key of any other form, which the number reading rule reads.
 std::optional<int> network_code(std::string_view key) {
   if (key.size() < 2 || key.size() > 6 || (key[0] != ' ' && key[0] != '-')) return std::nullopt;
   int value = 0;
-  auto [end, error] = std::from_chars(key.data() + 1, key.data() + key.size(), value);
-  if (error != std::errc{} || end != key.data() + key.size() || key[1] == '-' || key[1] == '+') {
-    return std::nullopt;
+  for (char c : key.substr(1)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
   }
   return key[0] == '-' ? -value : value;
 }
 
 void append_node_line(std::string& out, std::string_view net, double node, std::int16_t posts) {
   char line[kLineSize];
+  std::memcpy(line, kNodeBlank, kLineSize);
   if (put_count(line + kNodeAt, node, 5) && put_count(line + kPostsAt, posts, 4)) {
-    std::memcpy(line, net.data(), net.size());
-    std::memset(line + net.size(), ' ', 10 - net.size());
-    std::memcpy(line + 10, " Node ", 6);
-    std::memset(line + kBlanksAt, ' ', kPostsAt - kBlanksAt);
-    std::memcpy(line + kPostsEnd, kPostsTail.data(), kPostsTail.size());
+    put_bytes(line + kNetAt, net);
     out.append(line, kLineSize);
     return;
   }
@@ -89,7 +97,7 @@ void classify_number(double v, Node node) {
 }
 
 bool is_fido_address(std::string_view key) {
-  return key.find(':') != std::string_view::npos;
+  return find_byte(key, ':') != key.size();
 }
 
 }  // namespace
@@ -97,11 +105,9 @@ bool is_fido_address(std::string_view key) {
 void append_report_line(std::string& out, std::string_view key, std::int16_t posts) {
   if (is_fido_address(key)) {
     char line[kLineSize];
+    std::memcpy(line, kFidoBlank, kLineSize);
     if (key.size() <= 12 && put_count(line + kPostsAt, posts, 4)) {
-      std::memcpy(line, kFidoHead.data(), kFidoHead.size());
-      std::memcpy(line + kFidoHead.size(), key.data(), key.size());
-      std::memset(line + kFidoHead.size() + key.size(), ' ', 13 - key.size());
-      std::memcpy(line + kPostsEnd, kPostsTail.data(), kPostsTail.size());
+      put_bytes(line + kKeyAt, key);
       out.append(line, kLineSize);
       return;
     }

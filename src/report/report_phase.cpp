@@ -18,7 +18,8 @@ namespace {
 // the stop key cannot end this step), and a write that the disk cuts short stores the same
 // leading bytes that line-by-line writes would have stored before failing: what a failure
 // leaves behind is the same file, with one system call instead of one per line.
-void write_unsorted(Platform& platform, const Tally& tally) {
+// Gives the number of bytes written: the sorted lines take as many.
+std::size_t write_unsorted(Platform& platform, const Tally& tally) {
   std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Site::kCreateUnsorted);
   std::string lines;
   lines.reserve(tally.size() * 48);
@@ -28,6 +29,7 @@ void write_unsorted(Platform& platform, const Tally& tally) {
   }
   if (!lines.empty()) unsorted->write(lines, Site::kWriteUnsorted);
   unsorted->close(Site::kCloseUnsorted);
+  return lines.size();
 }
 
 // Sorts "quorvane.tmp" into "quorvane.tmo" and judges how the sort ended: an error exit or
@@ -57,9 +59,13 @@ struct SortedLines {
 };
 
 // Reads "quorvane.tmo" to its end, or up to a read that fails: that failure is kept in
-// `failed`, so that the lines read before it are still shown and stored first.
-SortedLines read_sorted(File& sorted, std::exception_ptr& failed) {
+// `failed`, so that the lines read before it are still shown and stored first. Room is
+// made at once for the `bytes` and `count` lines that the sort was given.
+SortedLines read_sorted(File& sorted, std::size_t bytes, std::size_t count,
+                        std::exception_ptr& failed) {
   SortedLines lines;
+  lines.bytes.reserve(bytes);
+  lines.ends.reserve(count);
   try {
     LineReader reader(sorted);
     while (!reader.at_end()) {
@@ -117,12 +123,12 @@ void copy_sorted(Platform& platform, const SortedLines& lines, File& report) {
 }  // namespace
 
 void report_phase(Platform& platform, const Tally& tally, File& report) {
-  write_unsorted(platform, tally);
+  std::size_t bytes = write_unsorted(platform, tally);
   sort_lines(platform);
   platform.remove(kUnsortedName, Site::kDeleteUnsorted);
   std::unique_ptr<File> sorted = platform.open_regular(kSortedName, Site::kOpenSorted);
   std::exception_ptr failed;
-  SortedLines lines = read_sorted(*sorted, failed);
+  SortedLines lines = read_sorted(*sorted, bytes, tally.size(), failed);
   copy_sorted(platform, lines, report);
   if (failed) std::rethrow_exception(failed);
   sorted->close(Site::kCloseSorted);
