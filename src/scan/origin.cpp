@@ -1,5 +1,8 @@
 #include "scan/origin.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "text/byte_search.h"
 #include "text/line_end.h"
 #include "text/number_text.h"
@@ -7,15 +10,26 @@
 
 namespace quorvane {
 
+// The sender is compared eight and four bytes at a time, each letter with its case bit
+// masked off: a byte masked to a capital letter is that letter in either case, which is
+// exactly what folding the letter compares, and the blank is compared as it is.
 bool is_gateway_post(std::string_view record) {
   // A record that ends before byte 20 holds fewer than 12 sender bytes: never equal.
-  constexpr std::string_view kGateway = "FIDO GATEWAY";
+  static constexpr char kGateway[12] = {'F', 'I', 'D', 'O', ' ', 'G', 'A', 'T', 'E', 'W', 'A', 'Y'};
+  static constexpr unsigned char kCaseMask[12] = {0xdf, 0xdf, 0xdf, 0xdf, 0xff, 0xdf,
+                                                  0xdf, 0xdf, 0xdf, 0xdf, 0xdf, 0xdf};
   std::string_view sender = HeaderRecord(record).sender();
-  if (sender.size() < kGateway.size()) return false;
-  for (std::size_t i = 0; i < kGateway.size(); ++i) {
-    if (fold_letter(sender[i]) != kGateway[i]) return false;  // most posts stop at once
-  }
-  return true;
+  if (sender.size() < sizeof kGateway) return false;
+  std::uint64_t head, head_mask, head_wanted;
+  std::uint32_t tail, tail_mask, tail_wanted;
+  std::memcpy(&head, sender.data(), 8);
+  std::memcpy(&head_mask, kCaseMask, 8);
+  std::memcpy(&head_wanted, kGateway, 8);
+  if ((head & head_mask) != head_wanted) return false;  // most posts stop here
+  std::memcpy(&tail, sender.data() + 8, 4);
+  std::memcpy(&tail_mask, kCaseMask + 8, 4);
+  std::memcpy(&tail_wanted, kGateway + 8, 4);
+  return (tail & tail_mask) == tail_wanted;
 }
 
 // The first line ends at its first CR or LF, so that no key holds a line end: a key with an

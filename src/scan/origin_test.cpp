@@ -51,5 +51,20 @@ TEST(GatewayTest, TwelveSenderBytesFoldedAreFidoGateway) {
   }
 }
 
+// Every byte value at every place of the sender: a gateway post exactly when the byte folds
+// to the letter (or is the blank) that "FIDO GATEWAY" has there.
+TEST(GatewayTest, EachByteOfTheSenderIsComparedFolded) {
+  const std::string gateway = "FIDO GATEWAY";
+  for (std::size_t at = 0; at < gateway.size(); ++at) {
+    for (int value = 0; value < 256; ++value) {
+      std::string sender = gateway;
+      sender[at] = static_cast<char>(value);
+      const std::string record = std::string(8, 'h') + sender + std::string(161, 'r');
+      EXPECT_EQ(is_gateway_post(record), fold_letter(sender[at]) == gateway[at])
+          << "byte " << value << " at " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvane
