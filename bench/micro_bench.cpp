@@ -9,6 +9,7 @@
 #include "report/report_line.h"
 #include "scan/first_line_reader.h"
 #include "scan/origin.h"
+#include "scan/post_scan.h"
 #include "scan/tally.h"
 #include "support/area_builder.h"
 #include "support/memory_file.h"
@@ -128,6 +129,51 @@ void BM_ReportLinesOfAnArea(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 4000);
 }
 BENCHMARK(BM_ReportLinesOfAnArea);
+
+// The whole scan of an area of 32,767 gateway posts from 2,500 systems with texts of 100
+// bytes, held in memory: the scan's own work on each post, without the system's reads.
+void BM_ScanGatewayArea(benchmark::State& state) {
+  testing::AreaBuilder area;
+  for (int post = 0; post < 32767; ++post) {
+    int system = post * 7919 % 2500;
+    std::string text = "From Sysop " + std::to_string(post) + " @" +
+                       std::to_string(1 + system % 4) + ":" + std::to_string(100 + system / 4) +
+                       "/" + std::to_string(system % 97) +
+                       " Fido\rThe quick brown fox jumps over the lazy dog.\r";
+    text.resize(100, 'x');
+    area.gateway_post(text);
+  }
+  // Reads of bytes held elsewhere, so that each round copies only what the scan reads.
+  class HeldFile : public testing::MemoryFile {
+   public:
+    explicit HeldFile(std::string_view bytes) : bytes_(bytes) {}
+    std::size_t read(char* buffer, std::size_t n, Site site) override {
+      std::size_t got = read_at(position_, buffer, n, site);
+      position_ += got;
+      return got;
+    }
+    std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site) override {
+      if (offset >= bytes_.size()) return 0;
+      std::size_t got = std::min<std::size_t>(n, bytes_.size() - offset);
+      std::memcpy(buffer, bytes_.data() + offset, got);
+      return got;
+    }
+    std::uint64_t size(Site) override { return bytes_.size(); }
+
+   private:
+    std::string_view bytes_;
+    std::uint64_t position_ = 0;
+  };
+  for (auto _ : state) {
+    HeldFile header(area.header()), texts(area.text());
+    TextBudget store;
+    Tally tally(store);
+    scan_posts(header, texts, store, tally);
+    benchmark::DoNotOptimize(tally.size());
+  }
+  state.SetItemsProcessed(state.iterations() * 32767);
+}
+BENCHMARK(BM_ScanGatewayArea)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quorvane
