@@ -12,7 +12,7 @@ bool FirstLineReader::fill(std::uint64_t offset, std::size_t n) {
 
 std::string_view FirstLineReader::first_line(std::uint64_t offset, std::size_t length) {
   line_.clear();
-  std::size_t ask = length * 4 < window_.size() ? window_.size() : piece_;
+  std::size_t ask = shares_windows(length) ? window_.size() : piece_;
   while (length > 0) {
     bool inside = offset >= window_offset_ && offset < window_offset_ + window_length_;
     if (!inside && !fill(offset, ask)) break;

@@ -26,6 +26,10 @@ class FirstLineReader {
   /// the first CR or LF; valid until the next call.
   std::string_view first_line(std::uint64_t offset, std::size_t length);
 
+  /// Whether a text of `length` bytes is read with a whole window, which its neighbours then
+  /// share, rather than with a read of its own.
+  bool shares_windows(std::size_t length) const { return length * 4 < window_.size(); }
+
  private:
   // Reads up to `n` bytes from `offset` into the window; false when the file holds nothing
   // there.

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "scan/buffered_reader.h"
 #include "scan/first_line_reader.h"
 #include "scan/header_record.h"
 #include "scan/origin.h"
+#include "scan/record_reader.h"
 
 namespace quorvane {
 namespace {
@@ -23,6 +23,9 @@ class GatewayTexts {
   std::string_view first_line(std::uint64_t offset, std::size_t length) {
     return lines_.first_line(offset, length);
   }
+
+  /// Whether a text of `length` bytes shares its reads with its neighbours.
+  bool shares_reads(std::size_t length) const { return lines_.shares_windows(length); }
 
   /// How many of the `length` bytes at byte `offset` the text file holds.
   std::size_t held(std::uint64_t offset, std::size_t length) {
@@ -76,6 +79,23 @@ class NetworkEntries {
   std::vector<std::uint16_t> slots_;  // entry + 1, or 0; made with the first network post
 };
 
+// At a gateway post whose text shares its reads with its neighbours, the header's reads
+// move to a thread of their own: with such texts the scan's own work (the first lines, the
+// table) takes most of its time, and the copies of the header file can overlap it. Texts
+// that each take a read of their own keep the process to one thread, where the system
+// serves those reads more cheaply: a process of one thread uses its file descriptors without
+// taking a reference to them, and in an area of 32,767 texts of 16 KB a second thread made
+// the scan about 3 ms slower. True once the reads have moved.
+bool start_reading_ahead(std::string_view record, const GatewayTexts& texts,
+                         RecordReader& records) {
+  if (record.size() < kRecordSize) return false;  // the last record: nothing left to read
+  std::int32_t length = HeaderRecord(record).text_length();
+  if (length < INT16_MIN || length > INT16_MAX) return false;  // the count fails on it
+  if (!texts.shares_reads(asked_length(static_cast<std::int16_t>(length)))) return false;
+  records.read_ahead();
+  return true;
+}
+
 }  // namespace
 
 int record_count(std::uint64_t length) {
@@ -86,13 +106,15 @@ int record_count(std::uint64_t length) {
 
 void scan_posts(File& header, File& text, TextBudget& store, Tally& tally) {
   int count = record_count(header.size(Site::kHeaderLength));
-  BufferedReader records(header, Site::kReadRecord);
+  RecordReader records(header, Site::kReadRecord, kRecordSize, static_cast<std::uint64_t>(count));
   GatewayTexts texts(text);
   NetworkEntries networks;
+  bool reading_ahead = false;
   for (int r = 1; r <= count; ++r) {
     store.hold_record(kRecordSize, Site::kHoldRecord);
-    std::string_view record = records.next(kRecordSize);
+    std::string_view record = records.next();
     if (is_gateway_post(record)) {
+      if (!reading_ahead) reading_ahead = start_reading_ahead(record, texts, records);
       tally.count(gateway_post_key(record, texts, store));
     } else {
       networks.count(record, tally);

@@ -1,0 +1,16 @@
+// A task run on a thread of its own beside the caller, for work that overlaps the caller's:
+// the header file read a few pieces ahead of the scan. Where the system lets a process
+// choose, the thread is kept off the caller's processor: a new thread otherwise often starts
+// on its creator's processor and stays there for milliseconds, the two taking turns.
+#pragma once
+
+#include <functional>
+#include <thread>
+
+namespace quorvane {
+
+/// Starts `task` on a new thread; a thread that is not joinable (nothing started) when the
+/// system gives none.
+std::thread start_beside(std::function<void()> task);
+
+}  // namespace quorvane

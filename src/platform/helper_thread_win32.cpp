@@ -1,0 +1,15 @@
+#include <system_error>
+
+#include "platform/helper_thread.h"
+
+namespace quorvane {
+
+std::thread start_beside(std::function<void()> task) {
+  try {
+    return std::thread(std::move(task));
+  } catch (const std::system_error&) {
+    return std::thread();
+  }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,118 @@
+#include "scan/record_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/helper_thread.h"
+
+namespace quorvane {
+namespace {
+
+// How long a side looks at a piece's state before it sleeps until the other side changes it:
+// the other side mostly gets there within microseconds (a piece is read in about 10 and
+// scanned in 5 to 30), and waking a sleeper costs about as much again.
+constexpr int kSpins = 1 << 14;
+
+// Waits until `state` is `wanted`, or until `stopping` is set.
+void await(std::atomic<int>& state, int wanted, const std::atomic<bool>& stopping) {
+  for (int i = 0; i < kSpins; ++i) {
+    if (state.load(std::memory_order_acquire) == wanted || stopping.load()) return;
+  }
+  for (int seen = state.load(std::memory_order_acquire); seen != wanted && !stopping.load();
+       seen = state.load(std::memory_order_acquire)) {
+    state.wait(seen, std::memory_order_acquire);
+  }
+}
+
+}  // namespace
+
+RecordReader::RecordReader(File& file, Site site, std::size_t record_size, std::uint64_t records,
+                           std::size_t buffer_size)
+    : file_(file),
+      site_(site),
+      record_size_(record_size),
+      buffer_size_(buffer_size),
+      wanted_(records * record_size),
+      at_end_(records == 0) {
+  for (Piece& piece : pieces_) {
+    piece.bytes = std::make_unique_for_overwrite<char[]>(record_size_ + buffer_size_);
+  }
+}
+
+RecordReader::~RecordReader() {
+  stopping_.store(true);
+  for (Piece& piece : pieces_) {  // a change of state wakes a reading thread that waits
+    piece.state.store(Piece::kFree, std::memory_order_release);
+    piece.state.notify_all();
+  }
+  if (reader_.joinable()) reader_.join();
+}
+
+void RecordReader::read_ahead() {
+  if (reader_.joinable() || at_end_) return;
+  if (wanted_ - read_total_ < kPiecesWorthAThread * buffer_size_) return;
+  std::uint64_t first = started_ ? current_ + 1 : 0;
+  reader_ = start_beside([this, first] { read_from(first); });
+}
+
+void RecordReader::read_from(std::uint64_t first) {
+  for (std::uint64_t n = first;; ++n) {
+    Piece& piece = pieces_[n % kPieces];
+    await(piece.state, Piece::kFree, stopping_);
+    if (stopping_.load() || read_piece(n)) return;
+  }
+}
+
+bool RecordReader::read_piece(std::uint64_t n) {
+  Piece& piece = pieces_[n % kPieces];
+  // The scan carries the part of a record that the bytes read so far end with.
+  std::size_t carried = n == 0 ? 0 : static_cast<std::size_t>(read_total_ % record_size_);
+  std::size_t ask = buffer_size_ - carried;
+  piece.failed = nullptr;
+  try {
+    piece.length = file_.read(piece.bytes.get() + record_size_, ask, site_);
+  } catch (...) {
+    piece.failed = std::current_exception();
+    piece.length = 0;
+  }
+  read_total_ += piece.length;
+  bool last = piece.failed || piece.length < ask || read_total_ >= wanted_;
+  piece.last = last;
+  piece.state.store(Piece::kFilled, std::memory_order_release);
+  piece.state.notify_one();
+  return last;
+}
+
+void RecordReader::take_next_piece(std::size_t left) {
+  std::uint64_t n = started_ ? current_ + 1 : 0;
+  Piece& next = pieces_[n % kPieces];
+  if (reader_.joinable()) {
+    await(next.state, Piece::kFilled, stopping_);
+  } else {
+    read_piece(n);
+  }
+  if (next.failed) std::rethrow_exception(next.failed);
+  char* front = next.bytes.get() + record_size_ - left;
+  if (left > 0) std::memmove(front, begin_, left);
+  if (started_) {
+    Piece& done = pieces_[current_ % kPieces];
+    done.state.store(Piece::kFree, std::memory_order_release);
+    done.state.notify_one();
+  }
+  current_ = n;
+  started_ = true;
+  begin_ = front;
+  end_ = next.bytes.get() + record_size_ + next.length;
+  at_end_ = next.last;
+}
+
+std::string_view RecordReader::next() {
+  auto left = static_cast<std::size_t>(end_ - begin_);
+  if (left < record_size_ && !at_end_) take_next_piece(left);
+  std::size_t take = std::min(record_size_, static_cast<std::size_t>(end_ - begin_));
+  std::string_view record(begin_, take);
+  begin_ += take;
+  return record;
+}
+
+}  // namespace quorvane
