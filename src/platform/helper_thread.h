@@ -10,7 +10,7 @@
 namespace quorvane {
 
 /// Starts `task` on a new thread; a thread that is not joinable (nothing started) when the
-/// system gives none.
+/// system gives none, or when the process may run on one processor only.
 std::thread start_beside(std::function<void()> task);
 
 }  // namespace quorvane

@@ -1,6 +1,7 @@
 #include "scan/record_reader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/helper_thread.h"
@@ -9,14 +10,19 @@ namespace quorvane {
 namespace {
 
 // How long a side looks at a piece's state before it sleeps until the other side changes it:
-// the other side mostly gets there within microseconds (a piece is read in about 10 and
-// scanned in 5 to 30), and waking a sleeper costs about as much again.
-constexpr int kSpins = 1 << 14;
+// a piece is read in about 10 µs and scanned in 5 to 30, so the other side mostly gets there
+// within that time, and a sleeper takes as long again to wake, longer still when its
+// processor has gone idle meanwhile.
+constexpr auto kSpinTime = std::chrono::microseconds(500);
 
 // Waits until `state` is `wanted`, or until `stopping` is set.
 void await(std::atomic<int>& state, int wanted, const std::atomic<bool>& stopping) {
-  for (int i = 0; i < kSpins; ++i) {
-    if (state.load(std::memory_order_acquire) == wanted || stopping.load()) return;
+  auto here = [&] { return state.load(std::memory_order_acquire) == wanted || stopping.load(); };
+  if (here()) return;
+  const auto until = std::chrono::steady_clock::now() + kSpinTime;
+  for (int i = 1;; ++i) {
+    if (here()) return;
+    if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
   }
   for (int seen = state.load(std::memory_order_acquire); seen != wanted && !stopping.load();
        seen = state.load(std::memory_order_acquire)) {
