@@ -67,7 +67,7 @@ class NetworkEntries {
  public:
   void count(std::string_view record, Tally& tally) {
     if (slots_.empty()) slots_.resize(65536);
-    std::uint16_t& slot = slots_[static_cast<std::uint16_t>(HeaderRecord(record).network_code())];
+    std::uint16_t& slot = slots_[code(record)];
     if (slot != 0) {
       tally.count_entry(slot - 1u);
     } else {
@@ -75,9 +75,22 @@ class NetworkEntries {
     }
   }
 
+  /// Starts fetching the entry of the code of `later`, a record a few posts ahead, so that
+  /// its count, a little later, finds it in the cache (the entries take 128 KB, through
+  /// which the header file's bytes stream between two posts of one system).
+  void prefetch(std::string_view later) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[code(later)]);
+  }
+
  private:
+  static std::uint16_t code(std::string_view record) {
+    return static_cast<std::uint16_t>(HeaderRecord(record).network_code());
+  }
   std::vector<std::uint16_t> slots_;  // entry + 1, or 0; made with the first network post
 };
+
+// How many records ahead of a network post the entry of a later one is fetched.
+constexpr std::size_t kPrefetchAhead = 4;
 
 // At a gateway post whose text shares its reads with its neighbours, the header's reads
 // move to a thread of their own: with such texts the scan's own work (the first lines, the
@@ -117,6 +130,10 @@ void scan_posts(File& header, File& text, TextBudget& store, Tally& tally) {
       if (!reading_ahead) reading_ahead = start_reading_ahead(record, texts, records);
       tally.count(gateway_post_key(record, texts, store));
     } else {
+      std::string_view at_hand = records.at_hand();
+      if (at_hand.size() >= kPrefetchAhead * kRecordSize) {
+        networks.prefetch(at_hand.substr((kPrefetchAhead - 1) * kRecordSize, kRecordSize));
+      }
       networks.count(record, tally);
     }
   }

@@ -33,6 +33,9 @@ class RecordReader {
   /// The next record, shorter when the file ends sooner (empty after its end); valid until
   /// the next call.
   std::string_view next();
+  /// The bytes after the last record given that are at hand already, read nothing for;
+  /// valid until the next call of next().
+  std::string_view at_hand() const { return {begin_, static_cast<std::size_t>(end_ - begin_)}; }
 
   /// From the next piece on, the pieces are read on a thread of their own, when 16 pieces
   /// or more are left to read and the system gives a thread (otherwise, and until then, each
