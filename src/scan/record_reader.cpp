@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/helper_thread.h"
-
 namespace quorvane {
 namespace {
 
@@ -33,12 +31,13 @@ void await(std::atomic<int>& state, int wanted, const std::atomic<bool>& stoppin
 }  // namespace
 
 RecordReader::RecordReader(File& file, Site site, std::size_t record_size, std::uint64_t records,
-                           std::size_t buffer_size)
+                           std::size_t buffer_size, ThreadStarter start_thread)
     : file_(file),
       site_(site),
       record_size_(record_size),
       buffer_size_(buffer_size),
       wanted_(records * record_size),
+      start_thread_(start_thread),
       at_end_(records == 0) {
   for (Piece& piece : pieces_) {
     piece.bytes = std::make_unique_for_overwrite<char[]>(record_size_ + buffer_size_);
@@ -58,7 +57,7 @@ void RecordReader::read_ahead() {
   if (reader_.joinable() || at_end_) return;
   if (wanted_ - read_total_ < kPiecesWorthAThread * buffer_size_) return;
   std::uint64_t first = started_ ? current_ + 1 : 0;
-  reader_ = start_beside([this, first] { read_from(first); });
+  reader_ = start_thread_([this, first] { read_from(first); });
 }
 
 void RecordReader::read_from(std::uint64_t first) {

@@ -11,20 +11,26 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <thread>
 
+#include "platform/helper_thread.h"
 #include "platform/platform.h"
 
 namespace quorvane {
 
 class RecordReader {
  public:
+  /// Starts a task on a thread of its own, or gives a thread that is not joinable.
+  using ThreadStarter = std::thread (*)(std::function<void()>);
+
   /// Reads `records` records of `record_size` bytes from `file`; a read that fails is a
-  /// failure at `site`.
+  /// failure at `site`. `start_thread` starts the reading thread (start_beside, or another
+  /// way for the tests).
   RecordReader(File& file, Site site, std::size_t record_size, std::uint64_t records,
-               std::size_t buffer_size = 1 << 16);
+               std::size_t buffer_size = 1 << 16, ThreadStarter start_thread = start_beside);
   /// Stops the reads and waits for the one under way.
   ~RecordReader();
   RecordReader(const RecordReader&) = delete;
@@ -71,6 +77,7 @@ class RecordReader {
   const std::size_t record_size_;
   const std::size_t buffer_size_;
   const std::uint64_t wanted_;  // bytes of the records asked for
+  const ThreadStarter start_thread_;
   Piece pieces_[kPieces];
   std::uint64_t read_total_ = 0;  // bytes read so far, by whichever side reads
   std::atomic<bool> stopping_{false};

@@ -38,6 +38,11 @@ class NotingFile : public File {
   int failing_read_;
 };
 
+// A reading thread wherever the test runs, on one processor too.
+std::thread plain_thread(std::function<void()> task) {
+  return std::thread(std::move(task));
+}
+
 std::string numbered_bytes(std::size_t n) {
   std::string bytes(n, '\0');
   for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
@@ -86,7 +91,7 @@ TEST(RecordReader, ReadsAndGivesWhatAReaderWithOneBufferDoes) {
       NotingFile file(bytes, c.failing_read);
       std::vector<std::size_t> reads_then;
       {
-        RecordReader reader(file, Site::kReadRecord, kRecord, c.records, kBuffer);
+        RecordReader reader(file, Site::kReadRecord, kRecord, c.records, kBuffer, plain_thread);
         auto got = take(c.records, [&](int i) {
           if (i == start_at) reader.read_ahead();
           return reader.next();
@@ -113,7 +118,7 @@ TEST(RecordReader, EndingEarlyStopsTheReads) {
   for (int stop_after : {0, 1, 5, 500}) {
     NotingFile file(bytes);
     {
-      RecordReader reader(file, Site::kReadRecord, 181, 1000, 256);
+      RecordReader reader(file, Site::kReadRecord, 181, 1000, 256, plain_thread);
       reader.read_ahead();
       for (int i = 0; i < stop_after; ++i) ASSERT_EQ(reader.next().size(), 181u);
     }
