@@ -98,7 +98,8 @@ constexpr std::size_t kPrefetchAhead = 4;
 // that each take a read of their own keep the process to one thread, where the system
 // serves those reads more cheaply: a process of one thread uses its file descriptors without
 // taking a reference to them, and in an area of 32,767 texts of 16 KB a second thread made
-// the scan about 3 ms slower. True once the reads have moved.
+// the scan about 3 ms slower. True once the reader has been asked: it is asked once (with
+// fewer pieces left later, or no thread to be had, asking again would change nothing).
 bool start_reading_ahead(std::string_view record, const GatewayTexts& texts,
                          RecordReader& records) {
   if (record.size() < kRecordSize) return false;  // the last record: nothing left to read
