@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/random_text.h"
 #include "text/split.h"
 
 namespace quorvane {
@@ -14,23 +15,18 @@ namespace {
 // (and the letters that fold onto them) hold the fast search to that composition.
 TEST(GatewayKey, CutsTheSameBytesAsTheSplitters) {
   const char alphabet[] = {'@', ' ', 'f', 'F', 'i', 'I', 'd', 'D', 'o', 'O', '\r', '\n', ':', '`'};
-  std::uint32_t state = 7;
-  auto next = [&](std::uint32_t n) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) % n;
-  };
+  testing::RandomText random(7);
   for (int i = 0; i < 20000; ++i) {
-    std::string text(next(24), ' ');
-    for (char& c : text) c = alphabet[next(sizeof alphabet)];
+    std::string text = random.text(random.below(24), alphabet);
     std::string_view line = before_first(before_first(text, "\r"), "\n");
     std::string_view expected = before_first(after_first(line, "@"), " Fido");
     std::string_view got = gateway_key(text);
-    ASSERT_EQ(got, expected) << testing::PrintToString(text);
+    ASSERT_EQ(got, expected) << ::testing::PrintToString(text);
     ASSERT_EQ(got.data() - text.data(), expected.data() - text.data())
-        << testing::PrintToString(text);
+        << ::testing::PrintToString(text);
     std::string_view of_line = gateway_line_key(line);
-    ASSERT_EQ(of_line, expected) << testing::PrintToString(text);
-    ASSERT_EQ(of_line.data(), got.data()) << testing::PrintToString(text);
+    ASSERT_EQ(of_line, expected) << ::testing::PrintToString(text);
+    ASSERT_EQ(of_line.data(), got.data()) << ::testing::PrintToString(text);
   }
 }
 
@@ -47,7 +43,7 @@ TEST(GatewayTest, TwelveSenderBytesFoldedAreFidoGateway) {
       {std::string(8, 'h') + std::string("FIDO\0GATEWAY", 12) + std::string(161, 'r'), false},
   };
   for (const auto& [bytes, gateway] : cases) {
-    EXPECT_EQ(is_gateway_post(bytes), gateway) << testing::PrintToString(bytes.substr(0, 24));
+    EXPECT_EQ(is_gateway_post(bytes), gateway) << ::testing::PrintToString(bytes.substr(0, 24));
   }
 }
 

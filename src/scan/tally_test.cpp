@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/failure_of.h"
+#include "support/random_text.h"
 
 namespace quorvane {
 namespace {
@@ -104,21 +105,15 @@ struct PlainTally {
 // later posts mostly repeat one of the keys seen so far.
 std::vector<std::string> random_keys(std::uint32_t seed, int posts, int systems, int shortest,
                                      int longest) {
-  std::uint32_t state = seed;
-  auto next = [&](std::uint32_t n) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) % n;
-  };
+  testing::RandomText random(seed);
   const char alphabet[] = {'a', 'A', 'b', 'B', ' ', ':', '/', '1', '2', 'x'};
   std::vector<std::string> keys;
   for (int i = 0; i < posts; ++i) {
-    if (i >= systems && next(8) != 0) {
-      keys.push_back(keys[next(std::min<std::uint32_t>(keys.size(), 50))]);
+    if (i >= systems && random.below(8) != 0) {
+      keys.push_back(keys[random.below(std::min<std::uint32_t>(keys.size(), 50))]);
       continue;
     }
-    std::string key(shortest + next(longest - shortest + 1), ' ');
-    for (char& c : key) c = alphabet[next(sizeof alphabet)];
-    keys.push_back(key);
+    keys.push_back(random.text(shortest + random.below(longest - shortest + 1), alphabet));
   }
   return keys;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/random_text.h"
+
 namespace quorvane {
 namespace {
 
@@ -22,21 +24,16 @@ std::size_t plain_find(const std::string& text, char a, char b, std::size_t from
 TEST(ByteSearch, FindsWhatAByteByByteSearchFinds) {
   const char alphabet[] = {'\r',   '\n',   '@',    ' ',    '\x8d', '\x8a', '\xc0', '\xa0',
                            '\x0c', '\x0e', '\x00', '\xff', '?',    'A',    '\x01', '\x7f'};
-  std::uint32_t state = 11;
-  auto next = [&](std::uint32_t n) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) % n;
-  };
+  testing::RandomText random(11);
   for (int i = 0; i < 50000; ++i) {
-    std::string text(next(41), ' ');
-    for (char& c : text) c = alphabet[next(sizeof alphabet)];
-    std::size_t from = next(static_cast<std::uint32_t>(text.size()) + 1);
+    std::string text = random.text(random.below(41), alphabet);
+    std::size_t from = random.below(static_cast<std::uint32_t>(text.size()) + 1);
     ASSERT_EQ(find_either(text, '\r', '\n', from), plain_find(text, '\r', '\n', from))
-        << testing::PrintToString(text) << " from " << from;
+        << ::testing::PrintToString(text) << " from " << from;
     ASSERT_EQ(find_byte(text, '@', from), plain_find(text, '@', '@', from))
-        << testing::PrintToString(text) << " from " << from;
+        << ::testing::PrintToString(text) << " from " << from;
     ASSERT_EQ(find_byte(text, '\0'), plain_find(text, '\0', '\0', 0))
-        << testing::PrintToString(text);
+        << ::testing::PrintToString(text);
   }
 }
 
