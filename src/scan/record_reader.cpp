@@ -13,22 +13,26 @@ namespace {
 // processor has gone idle meanwhile.
 constexpr auto kSpinTime = std::chrono::microseconds(500);
 
-// Waits until `state` is `wanted`, or until `stopping` is set.
-void await(std::atomic<int>& state, int wanted, const std::atomic<bool>& stopping) {
-  auto here = [&] { return state.load(std::memory_order_acquire) == wanted || stopping.load(); };
+}  // namespace
+
+void RecordReader::await(std::atomic<int>& state, int wanted) {
+  auto here = [&] { return state.load(std::memory_order_acquire) == wanted || stopping_.load(); };
   if (here()) return;
   const auto until = std::chrono::steady_clock::now() + kSpinTime;
   for (int i = 1;; ++i) {
     if (here()) return;
     if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
   }
-  for (int seen = state.load(std::memory_order_acquire); seen != wanted && !stopping.load();
-       seen = state.load(std::memory_order_acquire)) {
-    state.wait(seen, std::memory_order_acquire);
-  }
+  std::unique_lock<std::mutex> lock(sleep_mutex_);
+  woken_.wait(lock, here);
 }
 
-}  // namespace
+void RecordReader::set_state(std::atomic<int>& state, int value) {
+  state.store(value, std::memory_order_release);
+  // A side that found the old value under the mutex is asleep by now, so the notice reaches it.
+  { std::lock_guard<std::mutex> lock(sleep_mutex_); }
+  woken_.notify_all();
+}
 
 RecordReader::RecordReader(File& file, Site site, std::size_t record_size, std::uint64_t records,
                            std::size_t buffer_size, ThreadStarter start_thread)
@@ -47,8 +51,7 @@ RecordReader::RecordReader(File& file, Site site, std::size_t record_size, std::
 RecordReader::~RecordReader() {
   stopping_.store(true);
   for (Piece& piece : pieces_) {  // a change of state wakes a reading thread that waits
-    piece.state.store(Piece::kFree, std::memory_order_release);
-    piece.state.notify_all();
+    set_state(piece.state, Piece::kFree);
   }
   if (reader_.joinable()) reader_.join();
 }
@@ -63,7 +66,7 @@ void RecordReader::read_ahead() {
 void RecordReader::read_from(std::uint64_t first) {
   for (std::uint64_t n = first;; ++n) {
     Piece& piece = pieces_[n % kPieces];
-    await(piece.state, Piece::kFree, stopping_);
+    await(piece.state, Piece::kFree);
     if (stopping_.load() || read_piece(n)) return;
   }
 }
@@ -83,8 +86,7 @@ bool RecordReader::read_piece(std::uint64_t n) {
   read_total_ += piece.length;
   bool last = piece.failed || piece.length < ask || read_total_ >= wanted_;
   piece.last = last;
-  piece.state.store(Piece::kFilled, std::memory_order_release);
-  piece.state.notify_one();
+  set_state(piece.state, Piece::kFilled);
   return last;
 }
 
@@ -92,7 +94,7 @@ void RecordReader::take_next_piece(std::size_t left) {
   std::uint64_t n = started_ ? current_ + 1 : 0;
   Piece& next = pieces_[n % kPieces];
   if (reader_.joinable()) {
-    await(next.state, Piece::kFilled, stopping_);
+    await(next.state, Piece::kFilled);
   } else {
     read_piece(n);
   }
@@ -101,8 +103,7 @@ void RecordReader::take_next_piece(std::size_t left) {
   if (left > 0) std::memmove(front, begin_, left);
   if (started_) {
     Piece& done = pieces_[current_ % kPieces];
-    done.state.store(Piece::kFree, std::memory_order_release);
-    done.state.notify_one();
+    set_state(done.state, Piece::kFree);
   }
   current_ = n;
   started_ = true;

@@ -9,10 +9,12 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <thread>
 
@@ -65,6 +67,11 @@ class RecordReader {
     std::exception_ptr failed;      // the read's failure
   };
 
+  // Waits until `state` is `wanted`, or until the reader is stopping: a short spin, then a
+  // sleep until the other side changes a state.
+  void await(std::atomic<int>& state, int wanted);
+  // Sets `state` to `value` and wakes a side that sleeps on it.
+  void set_state(std::atomic<int>& state, int value);
   // The reads from piece `first` on, until the last piece or a stop.
   void read_from(std::uint64_t first);
   // Reads piece number `n` into its place in the ring; true when it is the last.
@@ -81,6 +88,8 @@ class RecordReader {
   Piece pieces_[kPieces];
   std::uint64_t read_total_ = 0;  // bytes read so far, by whichever side reads
   std::atomic<bool> stopping_{false};
+  std::mutex sleep_mutex_;  // held by a side that checks the states before it sleeps
+  std::condition_variable woken_;
   std::thread reader_;
 
   // The scan's side.
