@@ -159,22 +159,27 @@ TEST(Sort, ItsEndDecidesWhetherTheListIsShown) {
        both_stay},
       {"a sort killed by SIGINT: the run stops", "kill -INT $$\n", "", -1, banner, both_stay},
   };
-  for (const SortCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir, bin;
-    two_systems().write(dir.path(), "AREA1");
-    if (!c.script.empty()) write_script(bin.file("sort"), c.script);
-    Contents before = dir.contents();
-    RunResult r = run_in(
-        dir.path(),
-        {.args = {"AREA1.DAT"}, .extra_env = {c.path.empty() ? path_first(bin.path()) : c.path}});
-    if (c.status < 0) {
-      EXPECT_EQ(r.signal, SIGINT);
-    } else {
-      EXPECT_EQ(r.status, c.status);
+  // The same, whatever SIGCHLD the tool was started with: one that it inherits ignored
+  // would otherwise have the system reap the sort and lose how it ended.
+  for (bool child_signal_ignored : {false, true}) {
+    for (const SortCase& c : cases) {
+      SCOPED_TRACE(c.what + (child_signal_ignored ? ", started with SIGCHLD ignored" : ""));
+      TempDir dir, bin;
+      two_systems().write(dir.path(), "AREA1");
+      if (!c.script.empty()) write_script(bin.file("sort"), c.script);
+      Contents before = dir.contents();
+      RunOptions options{.args = {"AREA1.DAT"},
+                         .extra_env = {c.path.empty() ? path_first(bin.path()) : c.path}};
+      if (child_signal_ignored) options.in_child = [] { std::signal(SIGCHLD, SIG_IGN); };
+      RunResult r = run_in(dir.path(), options);
+      if (c.status < 0) {
+        EXPECT_EQ(r.signal, SIGINT);
+      } else {
+        EXPECT_EQ(r.status, c.status);
+      }
+      EXPECT_EQ(r.output, c.output);
+      EXPECT_EQ(dir.contents(), with(before, c.made));
     }
-    EXPECT_EQ(r.output, c.output);
-    EXPECT_EQ(dir.contents(), with(before, c.made));
   }
 }
 

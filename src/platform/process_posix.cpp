@@ -71,6 +71,13 @@ pid_t spawn_filter(const std::string& program, int input, int output, Site site)
 void install_process_signals() {
   std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a kill
   std::signal(SIGPIPE, SIG_IGN);  // a closed console is written to as if it were there
+  // The sort's end is waited for. A SIGCHLD ignored (or SA_NOCLDWAIT) by whoever started the
+  // tool, which an exec keeps, would have the system reap the sort unasked and its exit
+  // status lost.
+  struct sigaction child {};
+  child.sa_handler = SIG_DFL;
+  sigemptyset(&child.sa_mask);
+  sigaction(SIGCHLD, &child, nullptr);
   struct sigaction action {};
   action.sa_handler = note_stop_key;
   action.sa_flags = SA_RESTART;
@@ -106,7 +113,8 @@ std::string find_on_path(const std::string& name) {
 SortOutcome run_filter(const std::string& program, int input, int output, Site site) {
   pid_t pid = spawn_filter(program, input, output, site);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) fail_os(errno, site, program);  // how the sort ended is unknown
   }
   if (WIFSIGNALED(status)) {
     return {.exited = false, .status = WTERMSIG(status), .interrupted = WTERMSIG(status) == SIGINT};
