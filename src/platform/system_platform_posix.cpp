@@ -43,13 +43,19 @@ extern "C" void on_bus_error(int signal_number) {
 }
 
 // The handler runs with SIGBUS unblocked (SA_NODEFER), so the jump out of it needs no saved
-// signal mask and a guarded copy costs no system call.
+// signal mask and a guarded copy costs no system call. SIGBUS is unblocked too, should the
+// process have been started with it blocked: a fault's SIGBUS that is blocked ends the
+// process without the handler.
 void install_bus_error_handler() {
   struct sigaction action {};
   action.sa_handler = on_bus_error;
   action.sa_flags = SA_NODEFER;
   sigemptyset(&action.sa_mask);
   sigaction(SIGBUS, &action, nullptr);
+  sigset_t bus;
+  sigemptyset(&bus);
+  sigaddset(&bus, SIGBUS);
+  pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
 }
 
 /// Copies `n` bytes from a mapping; false when a page of it could not be read, leaving

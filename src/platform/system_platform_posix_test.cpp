@@ -133,6 +133,28 @@ TEST(PosixFileReadAt, AFileCutShortAfterItWasMappedReadsAsPreadReadsIt) {
   }
 }
 
+// The same with SIGBUS blocked when the platform is made (a signal mask the process was
+// started with): a blocked SIGBUS of a fault would end the process, so the platform unblocks
+// it.
+TEST(PosixFileReadAtDeathTest, ACutFileReadsShortThoughSigbusWasBlockedAtTheStart) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  TempDir dir;
+  testing::write_file(dir.file("TEXT.bin"), random_bytes(8 * page));
+  EXPECT_EXIT(
+      {
+        sigset_t bus;
+        sigemptyset(&bus);
+        sigaddset(&bus, SIGBUS);
+        ::sigprocmask(SIG_BLOCK, &bus, nullptr);
+        auto platform = make_system_platform();
+        auto file = platform->open_read(dir.file("TEXT.bin"), Site::kOpenText);
+        if (read_at(*file, 7 * page, 16).size() != 16) _exit(3);  // maps the file
+        if (::truncate(dir.file("TEXT.bin").c_str(), static_cast<off_t>(2 * page)) != 0) _exit(4);
+        _exit(read_at(*file, 5 * page, 100).empty() ? 0 : 5);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // A bus error outside a mapped read is not swallowed: the process ends by SIGBUS.
 TEST(PosixFileReadAtDeathTest, ABusErrorElsewhereStillEndsTheProcess) {
   const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
