@@ -16,6 +16,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -280,6 +282,14 @@ class FdGuard {
   int fd_;
 };
 
+// A File of the descriptor that `fd` guards, which the guard closes should the File not be
+// made (a refused allocation).
+std::unique_ptr<File> file_of(FdGuard& fd) {
+  auto file = std::make_unique<PosixFile>(fd.get());
+  fd.release();
+  return file;
+}
+
 // Opens `path` with `flags`, never through a symbolic link at its last component and never
 // blocking (a FIFO without a writer or reader would hang the run), and keeps it only when it
 // is a regular file that is the running user's own or has no further hard links. Whatever
@@ -429,15 +439,18 @@ class PosixPlatform : public Platform {
       fd = open_existing(other, site);
     }
     if (fd < 0) fail_os(-fd, site, path);
-    return std::make_unique<PosixFile>(fd);
+    FdGuard guard(fd);
+    return file_of(guard);
   }
 
   std::unique_ptr<File> open_regular(const std::string& path, Site site) override {
-    return std::make_unique<PosixFile>(open_unfollowed(path, O_RDONLY, site));
+    FdGuard fd(open_unfollowed(path, O_RDONLY, site));
+    return file_of(fd);
   }
 
   std::unique_ptr<File> create(const std::string& path, Site site) override {
-    return std::make_unique<PosixFile>(create_unfollowed(path, site));
+    FdGuard fd(create_unfollowed(path, site));
+    return file_of(fd);
   }
 
   std::unique_ptr<File> create_report(const std::string& path, Site site) override {
@@ -454,7 +467,15 @@ class PosixPlatform : public Platform {
     lock_waiting(fd.get(), path, site);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) fail_os(errno, site);
-    return std::make_unique<ReportFile>(fd.release(), st.st_size != 0, report_lock_);
+    bool holds_last_report = st.st_size != 0;
+    try {
+      auto report = std::make_unique<ReportFile>(fd.get(), holds_last_report, report_lock_);
+      fd.release();
+      return report;
+    } catch (const std::bad_alloc&) {
+      if (holds_last_report) (void)::ftruncate(fd.get(), 0);  // given up before any write
+      throw;
+    }
   }
 
   void remove(const std::string& path, Site site) override {

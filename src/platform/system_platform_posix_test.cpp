@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/system_platform.h"
 #include "support/area_builder.h"
 #include "support/binary_run.h"
+#include "support/refused_allocation.h"
 
 namespace quorvane {
 namespace {
@@ -219,6 +222,58 @@ TEST(PosixReportFile, HoldsOnlyWhatTheRunWroteWhateverItHeldBefore) {
     }
     EXPECT_EQ(testing::read_file(dir.file("quorvane.txt")), c.after)
         << c.before.size() << " bytes before, " << c.writes.size() << " writes";
+  }
+}
+
+// The descriptors this process has open.
+int open_descriptors() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// An allocation refused while a file is opened, at each allocation in turn, leaves no
+// descriptor open. Refused at the last of them, once the report file is open and locked, it
+// leaves that file empty, as a run that gives the file up before any write does.
+TEST(PosixOpen, ARefusedAllocationWhileAFileIsOpenedLeavesNoDescriptorBehind) {
+  TempDir dir;
+  const std::string path = dir.file("quorvane.txt");
+  auto platform = make_system_platform();
+  using Open = std::unique_ptr<File> (Platform::*)(const std::string&, Site);
+  const std::pair<const char*, Open> opens[] = {{"open_read", &Platform::open_read},
+                                                {"open_regular", &Platform::open_regular},
+                                                {"create", &Platform::create},
+                                                {"create_report", &Platform::create_report}};
+  for (auto [name, open] : opens) {
+    SCOPED_TRACE(name);
+    std::string left_by_last_refusal;
+    for (int allowed = 0;; ++allowed) {
+      testing::write_file(path, "last report\r\n");
+      const int before = open_descriptors();
+      std::unique_ptr<File> file;
+      testing::refuse_allocation_after(allowed);
+      try {
+        file = ((*platform).*open)(path, Site::kCreateReport);
+      } catch (const std::bad_alloc&) {
+      }
+      const bool refused = testing::allocation_refused();
+      testing::refuse_allocation_after(-1);
+      if (!refused) {
+        ASSERT_NE(file, nullptr);
+        ASSERT_GT(allowed, 0) << "no allocation to refuse";
+        break;
+      }
+      EXPECT_EQ(file, nullptr);
+      // A report file left open would keep its lock, and the next open would wait for it.
+      ASSERT_EQ(open_descriptors(), before) << "allocation " << allowed;
+      left_by_last_refusal = testing::read_file(path);
+    }
+    if (std::string(name) == "create_report") {
+      EXPECT_EQ(left_by_last_refusal, "");
+    }
   }
 }
 
