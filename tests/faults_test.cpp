@@ -379,6 +379,27 @@ TEST(LayerFaults, ReadErrorsDuringTheScan) {
   for (const LayerFault& c : cases) expect_layer_fault(c);
 }
 
+// A read of quorvane.tmo that fails after the first: the lines that the first read (64 KB)
+// brought whole are shown and stored, and none of the line it brought only a part of.
+TEST(LayerFaults, AReadErrorInTheSortedLines) {
+  AreaBuilder area;
+  std::string sorted;
+  for (int node = 0; node < 2000; ++node) {
+    area.network_post(static_cast<std::int16_t>(node));
+    sorted += node_line(node);
+  }
+  const std::size_t line = node_line(0).size(), whole = 65536 / line * line;
+  ASSERT_LT(whole, 65536u);  // the first read ends inside a line
+  expect_layer_fault(
+      {.fault = "media error EIO on read 2 of quorvane.tmo",
+       .area = area,
+       .inject = [](FaultPlatform& p) { p.on_read("quorvane.tmo", 2, os_error(EIO)); },
+       .console = banner_console() + on_console(sorted.substr(0, whole)),
+       .line = failure_line(72, 331),
+       .made = {{"quorvane.txt", banner_file() + sorted.substr(0, whole)},
+                {"quorvane.tmo", sorted}}});
+}
+
 TEST(LayerFaults, WriteProtectedDiskShortWritesAndFailedCloses) {
   const std::string banner = banner_file(), report = banner + kSorted;
   const std::string shown = banner_console() + on_console(kSorted);

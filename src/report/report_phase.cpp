@@ -59,7 +59,7 @@ struct SortedLines {
 };
 
 // Reads "quorvane.tmo" to its end, or up to a read that fails: that failure is kept in
-// `failed`, so that the lines read before it are still shown and stored first. Room is
+// `failed`, so that the lines read whole before it are still shown and stored first. Room is
 // made at once for the `bytes` and `count` lines that the sort was given.
 SortedLines read_sorted(File& sorted, std::size_t bytes, std::size_t count,
                         std::exception_ptr& failed) {
@@ -75,6 +75,7 @@ SortedLines read_sorted(File& sorted, std::size_t bytes, std::size_t count,
     }
   } catch (const Failure&) {
     failed = std::current_exception();
+    lines.bytes.resize(lines.start(lines.count()));  // the line the failed read cut short
   }
   return lines;
 }
