@@ -3,13 +3,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "console/screen.h"
 #include "platform/cp437_conversion.h"
 #include "platform/stdout_console.h"
+#include "platform/stream_write_posix.h"
 
 namespace quorvane {
 namespace {
@@ -36,8 +36,9 @@ GlyphMode glyph_mode() {
   return utf8 ? GlyphMode::kUtf8 : GlyphMode::kAscii;
 }
 
-/// Standard output with a buffer. The first write error other than an interruption ends
-/// all output for the run; what was not written is dropped.
+/// Standard output with a buffer. The first write that fails for good (not an interruption,
+/// nor a non-blocking output that is full for the moment) ends all output for the run;
+/// what was not written is dropped.
 class Output {
  public:
   std::string& buffer() { return buffer_; }
@@ -45,17 +46,8 @@ class Output {
     if (buffer_.size() > kBufferLimit) flush();
   }
   void flush() {
-    std::size_t done = 0;
-    while (!dead_ && done < buffer_.size()) {
-      ssize_t n = ::write(kFd, buffer_.data() + done, buffer_.size() - done);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        dead_ = true;  // the console went away: the run carries on as if shown
-      }
-    }
+    // A console that went away: the run carries on as if shown.
+    if (!dead_ && !write_whole(kFd, buffer_)) dead_ = true;
     buffer_.clear();
   }
 

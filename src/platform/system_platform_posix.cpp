@@ -27,6 +27,7 @@
 #include "platform/path_rules.h"
 #include "platform/process_posix.h"
 #include "platform/stdout_console.h"
+#include "platform/stream_write_posix.h"
 #include "platform/system_platform.h"
 
 namespace quorvane {
@@ -347,12 +348,7 @@ std::string own_link_target(const std::string& path, Site site) {
 // Writes `line` to standard error at once; what cannot be written is dropped (nowhere to
 // tell it: the run ends as it would have).
 void tell_standard_error(std::string_view line) {
-  while (!line.empty()) {
-    ssize_t n = ::write(2, line.data(), line.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    line.remove_prefix(static_cast<std::size_t>(n));
-  }
+  (void)write_whole(2, line);
 }
 
 // Takes the exclusive lock on `fd`; while another process holds it, says so once on

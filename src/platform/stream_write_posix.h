@@ -1,0 +1,15 @@
+// Writing to a descriptor the program did not open (standard output and error), which the
+// parent may have left non-blocking: a pipe or terminal that is full for the moment is
+// waited for, not taken for one that went away.
+#pragma once
+
+#include <string_view>
+
+namespace quorvane {
+
+/// Writes all of `bytes` to `fd`, going on after an interruption and waiting while a
+/// non-blocking `fd` takes nothing more. False when `fd` fails for good (a reader that
+/// went away, a full disk, a closed descriptor); what was not written is then dropped.
+bool write_whole(int fd, std::string_view bytes);
+
+}  // namespace quorvane
