@@ -151,7 +151,11 @@ class StagedBinary {
   explicit StagedBinary(const std::string& binary)
       : path_(dir_.file(fs::path(binary).filename().string())) {
     ::chmod(dir_.path().c_str(), 0755);
-    if (::link(binary.c_str(), path_.c_str()) == 0) return;
+    struct stat st;
+    if (::link(binary.c_str(), path_.c_str()) == 0) {
+      if (::stat(path_.c_str(), &st) == 0 && (st.st_mode & S_IXOTH) != 0) return;
+      ::unlink(path_.c_str());  // built under a umask that keeps others out: a copy instead
+    }
     fs::copy_file(binary, path_);
     fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
