@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -281,15 +282,15 @@ TEST(TwoRuns, TheSecondWaitsForTheFirstAndBothComplete) {
   two_systems().write(dir.path(), "AREA1");
   write_script(bin.file("sort"), "sleep 2\nPATH=${PATH#*:} exec sort\n");
   const RunOptions options{.args = {"AREA1.DAT"}, .extra_env = {path_first(bin.path())}};
-  RunResult first, second;
-  std::thread early([&] { first = run_in(dir.path(), options); });
+  std::future<RunResult> early =
+      std::async(std::launch::async, [&] { return run_in(dir.path(), options); });
   // quorvane.tmp is made after the report file is locked: the first run holds the lock then.
   for (int i = 0; i < 1000 && ::access(dir.file("quorvane.tmp").c_str(), F_OK) != 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::string report_meanwhile = read_file(dir.file("quorvane.txt"));
-  second = run_in(dir.path(), options);
-  early.join();
+  RunResult second = run_in(dir.path(), options);
+  RunResult first = early.get();
   for (const RunResult* r : {&first, &second}) {
     EXPECT_EQ(r->status, 0);
     EXPECT_EQ(r->output, banner_console() + on_console(kSorted));

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +24,30 @@ extern char** environ;
 namespace quorvane::testing {
 namespace fs = std::filesystem;
 
+namespace {
+
+bool mounted_noexec(const fs::path& dir) {
+  struct statvfs fs_info;
+  return ::statvfs(dir.c_str(), &fs_info) == 0 && (fs_info.f_flag & ST_NOEXEC) != 0;
+}
+
+// Where the temporary directories go: the system's, unless it is mounted noexec (as hardened
+// machines mount /tmp), where neither the staged binary nor a test's own sort could run.
+fs::path temp_base() {
+  fs::path system = fs::temp_directory_path();
+  if (!mounted_noexec(system)) return system;
+  if (!mounted_noexec("/var/tmp")) return "/var/tmp";
+  throw std::runtime_error(system.string() +
+                           " and /var/tmp are mounted noexec, and the tests run programs from "
+                           "their temporary directories: set TMPDIR to a directory where "
+                           "programs may run");
+}
+
+}  // namespace
+
 TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "quorvane-test-XXXXXX").string();
+  static const fs::path base = temp_base();
+  std::string pattern = (base / "quorvane-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   ::chmod(path_.c_str(), 0777);  // tests that run as an unprivileged user work in it too
