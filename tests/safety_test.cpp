@@ -202,6 +202,45 @@ TEST(Sort, OneInTheCurrentDirectoryIsNeverRun) {
   EXPECT_EQ(dir.contents(), with(before, {{"quorvane.txt", banner_file() + kSorted}}));
 }
 
+// The sort is the first executable regular file named `sort` on PATH, and it runs in the C
+// locale whatever the user's, so that the lines are ordered by their bytes.
+TEST(Sort, TheFirstExecutableFileOnPathRunsInTheCLocale) {
+  if (under_runner()) GTEST_SKIP() << "the Windows build's sort is the command interpreter's";
+  struct Case {
+    std::string what;
+    std::function<void(const TempDir& first)> arrange;  // what stands first on PATH
+    std::vector<std::string> env{};
+  };
+  const Case cases[] = {
+      {"a user's locale; a sort that orders by bytes only in the C locale",
+       [](const TempDir& first) {
+         write_script(first.file("sort"),
+                      "[ \"$LC_ALL\" = C ] || exit 3\nPATH=${PATH#*:} exec sort\n");
+       },
+       {"LC_ALL=en_US.UTF-8", "LANG=en_US.UTF-8", "LC_COLLATE=en_US.UTF-8"}},
+      {"a directory named sort",
+       [](const TempDir& first) { ASSERT_EQ(::mkdir(first.file("sort").c_str(), 0777), 0); }},
+      {"a file named sort that may not be run",
+       [](const TempDir& first) {
+         write_script(first.file("sort"), "exit 3\n");
+         ASSERT_EQ(::chmod(first.file("sort").c_str(), 0644), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir, first;
+    two_systems().write(dir.path(), "AREA1");
+    c.arrange(first);
+    Contents before = dir.contents();
+    RunOptions options{.args = {"AREA1.DAT"}, .extra_env = c.env};
+    options.extra_env.push_back(path_first(first.path()));
+    RunResult r = run_in(dir.path(), options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, banner_console() + on_console(kSorted));
+    EXPECT_EQ(dir.contents(), with(before, {{"quorvane.txt", banner_file() + kSorted}}));
+  }
+}
+
 // ---- What a post holds, and what the run was started with -----------------------------------
 
 // A line end inside a gateway address would make the sort split its line in two, the second
