@@ -56,7 +56,7 @@ std::string path_first(const std::string& dir) {
 struct Planted {
   std::string what;
   std::string name;    // quorvane.txt, quorvane.tmp or quorvane.tmo
-  std::string kind;    // "link" (owned by nobody), "dangling link" or "fifo"
+  std::string kind;    // "link" or "hard link" (owned by nobody), "dangling link" or "fifo"
   std::string output;  // the console
   Contents made;       // besides what was planted
 };
@@ -71,15 +71,19 @@ TEST(PlantedFiles, AreRefusedWithNothingWrittenThroughThem) {
       {"report file", "quorvane.txt", "link", failure_line(75, 100), {}},
       {"report file", "quorvane.txt", "dangling link", failure_line(75, 100), {}},
       {"report file", "quorvane.txt", "fifo", failure_line(75, 100), {}},
+      {"report file", "quorvane.txt", "hard link", failure_line(75, 100), {}},
       {"unsorted work file", "quorvane.tmp", "link", banner + failure_line(75, 300), report},
       {"unsorted work file", "quorvane.tmp", "dangling link", banner + failure_line(75, 300),
        report},
       {"unsorted work file", "quorvane.tmp", "fifo", banner + failure_line(75, 300), report},
+      {"unsorted work file", "quorvane.tmp", "hard link", banner + failure_line(75, 300), report},
       {"sorted work file", "quorvane.tmo", "link", banner + failure_line(75, 312),
        report_and_unsorted},
       {"sorted work file", "quorvane.tmo", "dangling link", banner + failure_line(75, 312),
        report_and_unsorted},
       {"sorted work file", "quorvane.tmo", "fifo", banner + failure_line(75, 312),
+       report_and_unsorted},
+      {"sorted work file", "quorvane.tmo", "hard link", banner + failure_line(75, 312),
        report_and_unsorted},
   };
   const bool root = ::geteuid() == 0;
@@ -92,7 +96,10 @@ TEST(PlantedFiles, AreRefusedWithNothingWrittenThroughThem) {
     write_file(victims.file("precious"), "root's own file");
     std::string target = victims.file(c.kind == "dangling link" ? "new" : "precious");
     std::string planted = dir.file(c.name);
-    if (link) {
+    if (c.kind == "hard link") {
+      ASSERT_EQ(::chown(target.c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(::link(target.c_str(), planted.c_str()), 0);
+    } else if (link) {
       ASSERT_EQ(::symlink(target.c_str(), planted.c_str()), 0);
       ASSERT_EQ(::lchown(planted.c_str(), kNobody, kNobody), 0);
     } else {
@@ -106,6 +113,25 @@ TEST(PlantedFiles, AreRefusedWithNothingWrittenThroughThem) {
     EXPECT_EQ(victims.contents(), (Contents{{"precious", "root's own file"}}));
   }
   if (!root) GTEST_SKIP() << "only the FIFOs were planted: the links of another user need root";
+}
+
+// Work files that an earlier run left behind, longer than this run's, are emptied before
+// this run writes them: nothing of theirs reaches the list.
+TEST(LeftoverWorkFiles, AreEmptiedBeforeTheRunWritesThem) {
+  std::string stale;
+  for (int i = 0; i < 10; ++i) stale += "WWIVnet    Node  9999        9999 Posts (left over)\r\n";
+  for (const char* name : {"quorvane.tmp", "quorvane.tmo"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    two_systems().write(dir.path(), "AREA1");
+    write_file(dir.file(name), stale);
+    RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, banner_console() + on_console(kSorted));
+    EXPECT_EQ(dir.contents(), (Contents{{"AREA1.DAT", two_systems().header()},
+                                        {"AREA1.bin", two_systems().text()},
+                                        {"quorvane.txt", banner_file() + kSorted}}));
+  }
 }
 
 // The sysop may link the report into a web directory: an own link is followed, also when
