@@ -131,6 +131,19 @@ TEST_F(RunTest, FileNamesMatchIgnoringLetterCaseWhenNoExactNameExists) {
   RunResult r = run({"area1.dat"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(report().find("Fido       Node 1:2/3"), std::string::npos);
+
+  // In another directory the match is looked for there, not in the current one.
+  ASSERT_EQ(::mkdir(dir_.file("msgs").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir(dir_.file("run").c_str(), 0777), 0);
+  AreaBuilder other;
+  other.gateway_post("x @4:5/6 Fido\r");
+  write_file(dir_.file("msgs/AREA1.DAT"), other.header());
+  write_file(dir_.file("msgs/AREA1.BIN"), other.text());
+  write_file(dir_.file("run/AREA1.BIN"), area.text());
+  r = run_in(dir_.file("run"), {.args = {"../msgs/AREA1.DAT"}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(read_file(dir_.file("run/quorvane.txt")).find("Fido       Node 4:5/6"),
+            std::string::npos);
 }
 
 TEST_F(RunTest, TextFileIsCutAtTheFirstDotOfTheLastPathComponent) {
@@ -158,6 +171,7 @@ TEST_F(RunTest, AnAreaThatCannotBeOpenedKeepsTheLastReport) {
     std::string line;
     std::string diagnostic;
     bool unprivileged = false;
+    bool names_in_one_case = false;  // a file system that tells names apart by letter case
   };
   const Case cases[] = {
       {"a typo'd name",
@@ -180,10 +194,18 @@ TEST_F(RunTest, AnAreaThatCannotBeOpenedKeepsTheLastReport) {
        [](const TempDir& d) { ASSERT_EQ(::chmod(d.file("AREA1.DAT").c_str(), 0), 0); },
        "Error  75  at Address  110 \n", "quorvane: AREA1.DAT: access denied (error 75 at 110)\n",
        true},
+      {"two text files that match ignoring letter case, neither exactly", "AREA1.DAT",
+       [](const TempDir& d) {
+         ASSERT_EQ(::rename(d.file("AREA1.bin").c_str(), d.file("AREA1.BIN").c_str()), 0);
+         write_file(d.file("area1.Bin"), read_file(d.file("AREA1.BIN")));
+       },
+       "Error  53  at Address  111 \n", "quorvane: AREA1.bin: no such file (error 53 at 111)\n",
+       false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.unprivileged && under_runner()) continue;  // Wine runs only as the prefix's owner
+    if (c.unprivileged && under_runner()) continue;       // Wine runs only as the prefix's owner
+    if (c.names_in_one_case && under_runner()) continue;  // Windows ignores the case
     TempDir dir;
     AreaBuilder().network_post(5).write(dir.path(), "AREA1");
     write_file(dir.file("quorvane.txt"), "yesterday's good report");
