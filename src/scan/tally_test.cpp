@@ -185,6 +185,28 @@ TEST(Tally, KeysThatDifferInOneByteAnywhereAreDifferentSystems) {
   }
 }
 
+// Many keys that share the bytes the index holds beside each entry and differ only in the
+// byte after them, such as point addresses of one node: the index's tag and head alone
+// would take some of them for one another, so the rest of each key is compared too.
+TEST(Tally, KeysThatShareTheirFirstTwelveBytesAreDifferentSystems) {
+  TextBudget store;
+  Tally tally(store);
+  std::vector<std::string> keys;
+  for (char node = 'A'; node < 'A' + 12; ++node) {  // 3,072 keys of 13 bytes fill the store
+    for (int last = 0; last < 256; ++last) {
+      keys.push_back(std::string("2:250/1200.") + node + static_cast<char>(last));
+    }
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& key : keys) tally.count(key);
+  }
+  ASSERT_EQ(tally.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(tally.key(i), keys[i]);
+    EXPECT_EQ(tally.posts(i), 2);
+  }
+}
+
 TEST(Tally, CountEntryAddsToTheEntryThatCountGave) {
   TextBudget store;
   Tally tally(store);
