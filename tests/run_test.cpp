@@ -39,6 +39,29 @@ TEST_F(RunTest, ArgumentsThatDoNotEndInDatGiveTheUsageAndTouchNothing) {
   }
 }
 
+// Standard error on the same pipe as the console (2>&1, a cron job's mail): the failure
+// line comes before the diagnostic, and after the banner when the banner was shown.
+TEST_F(RunTest, OnOneStreamTheFailureLineComesBeforeTheDiagnostic) {
+  auto merged = [] {
+    if (::dup2(1, 2) != 2) fail_setup(124, "cannot put standard error on standard output");
+  };
+  RunResult r = run_in(dir_.path(), {.args = {"NOPE.DAT"}, .in_child = merged});
+  EXPECT_EQ(r.status, 53);
+  EXPECT_EQ(r.output,
+            "Error  53  at Address  110 \nquorvane: NOPE.DAT: no such file (error 53 at 110)\n");
+
+  if (under_runner()) return;  // the Windows build's sort is the command interpreter's
+  TempDir bin;
+  write_script(bin.file("sort"), "exit 1\n");
+  AreaBuilder().network_post(5).write(dir_.path(), "AREA1");
+  r = run_in(dir_.path(), {.args = {"AREA1.DAT"},
+                           .extra_env = {"PATH=" + bin.path() + ":" + std::getenv("PATH")},
+                           .in_child = merged});
+  EXPECT_EQ(r.status, 69);
+  EXPECT_EQ(r.output, banner_console() + "Error  69  at Address  310 \n" +
+                          "quorvane: sort: the sort failed (error 69 at 310)\n");
+}
+
 TEST_F(RunTest, NoUsageRunCreatesNoReportFile) {
   RunResult r = run({});
   EXPECT_EQ(r.status, 2);
