@@ -195,7 +195,7 @@ TEST_F(ListTest, ATextCutAtTheTextFilesEndTakesOnlyItsBytesOfTheStore) {
   RunResult r = run(area);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.errors, "");
-  EXPECT_NE(report().find("Fido       Node 1:2/3 "), std::string::npos);
+  EXPECT_NE(report().find("\r\nFido       Node 1:2/3           1 Posts\r\n"), std::string::npos);
   EXPECT_NE(report().find("VirtualNET Node  3000           1 Posts"), std::string::npos);
 
   // The room asked for is checked all the same: 3,500 short keys leave no room for 32,767.

@@ -331,6 +331,7 @@ TEST(Memory, ARefusedAllocationIsFailureSevenWithItsLine) {
     const std::string line = failure_line(7, 900);
     ASSERT_GE(r.output.size(), line.size());
     EXPECT_EQ(r.output.substr(r.output.size() - line.size()), line);
+    EXPECT_EQ(r.errors, "quorvane: not enough memory (error 7 at 900)\n");  // no file to name
   }
   EXPECT_TRUE(completed);
   EXPECT_GT(refused, 0);

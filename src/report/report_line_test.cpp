@@ -69,6 +69,7 @@ TEST(ReportLine, CountsThatDoNotFitShowPercentAndTheWholeNumber) {
       {" 7", 12000, "VirtualNET Node     7        %12000  Posts"},
       {" 10000", 10000, "WWIVnet    Node     0        %10000  Posts"},
       {"1:1/1", 32767, "Fido       Node 1:1/1        %32767  Posts"},
+      {"1:234/567.1", 10000, "Fido       Node 1:234/567.1  %10000  Posts"},
       {" 7", 0, "VirtualNET Node     7           0 Posts"},
       {" 7", -999, "VirtualNET Node     7        -999 Posts"},
       {" 7", -1500, "VirtualNET Node     7        %-1500  Posts"},

@@ -55,6 +55,7 @@ TEST(TemplateRenderer, TextFieldsArePaddedAndLongerTextsShownWhole) {
       {"\\        \\", "VirtualNET", "VirtualNET"},
       {"\\        \\", "Fido", "Fido      "},
       {"\\        \\", "", "          "},
+      {"\\          \\", "12345678901", "12345678901 "},  // one short of the field
       {"\\          \\", "123456789012", "123456789012"},
       {"\\          \\", "12345678901234", "12345678901234"},
       {"\\\\", "abc", "abc"},
