@@ -103,6 +103,12 @@ TEST(TerminalConsole, ClearsWrapsAtTheWindowWidthAndShowsGlyphs) {
   EXPECT_EQ(bytes.find("\x1b[", kClear.size()), std::string::npos);  // none but the clear
 }
 
+// A terminal that gives no width (0 columns) is taken as 80 wide.
+TEST(TerminalConsole, ATerminalOfNoWidthIsTakenAsEightyColumns) {
+  const std::string a(50, 'a'), b(50, 'b');
+  EXPECT_EQ(through_terminal(0, {a, b, "--end"}), a + "\r\n" + b + "\r\n");
+}
+
 TEST(TerminalConsole, ShowsQuestionMarksWithoutAUtf8Locale) {
   EXPECT_EQ(through_terminal(80, {"a\x1b\x80z", "--end"}, "C"), "a??z\r\n");
 }
