@@ -40,7 +40,7 @@ TEST_F(RunTest, ArgumentsThatDoNotEndInDatGiveTheUsageAndTouchNothing) {
 }
 
 // Standard error on the same pipe as the console (2>&1, a cron job's mail): the failure
-// line comes before the diagnostic, and after the banner when the banner was shown.
+// line comes before the diagnostic, and the banner before what the sort itself says.
 TEST_F(RunTest, OnOneStreamTheFailureLineComesBeforeTheDiagnostic) {
   auto merged = [] {
     if (::dup2(1, 2) != 2) fail_setup(124, "cannot put standard error on standard output");
@@ -52,13 +52,14 @@ TEST_F(RunTest, OnOneStreamTheFailureLineComesBeforeTheDiagnostic) {
 
   if (under_runner()) return;  // the Windows build's sort is the command interpreter's
   TempDir bin;
-  write_script(bin.file("sort"), "exit 1\n");
+  write_script(bin.file("sort"), "echo 'sort: cannot read: -: Input/output error' >&2\nexit 2\n");
   AreaBuilder().network_post(5).write(dir_.path(), "AREA1");
   r = run_in(dir_.path(), {.args = {"AREA1.DAT"},
                            .extra_env = {"PATH=" + bin.path() + ":" + std::getenv("PATH")},
                            .in_child = merged});
   EXPECT_EQ(r.status, 69);
-  EXPECT_EQ(r.output, banner_console() + "Error  69  at Address  310 \n" +
+  EXPECT_EQ(r.output, banner_console() + "sort: cannot read: -: Input/output error\n" +
+                          "Error  69  at Address  310 \n" +
                           "quorvane: sort: the sort failed (error 69 at 310)\n");
 }
 
