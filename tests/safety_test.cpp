@@ -2,9 +2,12 @@
 // planted links and FIFOs under the names of the report and the work files, a `sort` that
 // fails, is killed or is planted in the current directory, a text that holds a line end in
 // its address, a closed standard output, too little memory, and two runs at once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -367,6 +370,55 @@ TEST(TwoRuns, TheSecondWaitsForTheFirstAndBothComplete) {
   EXPECT_EQ(dir.contents(), (Contents{{"AREA1.DAT", two_systems().header()},
                                       {"AREA1.bin", two_systems().text()},
                                       {"quorvane.txt", banner_file() + kSorted}}));
+}
+
+// A run that waits for another run's report file ends at the stop key, before its banner:
+// the last report stays as it was and no work file is made.
+TEST(TwoRuns, TheStopKeyEndsTheWaitForTheOther) {
+  if (under_runner()) GTEST_SKIP() << "a POSIX file lock";
+  TempDir dir, errors;
+  two_systems().write(dir.path(), "AREA1");
+  write_file(dir.file("quorvane.txt"), "last report\r\n");
+  int held[2];
+  ASSERT_EQ(::pipe(held), 0);
+  pid_t holder = ::fork();  // holds the lock for the other run, for 10 s at most
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    int fd = ::open(dir.file("quorvane.txt").c_str(), O_RDONLY);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(held[1], "x", 1) != 1) _exit(1);
+    ::sleep(10);
+    _exit(0);
+  }
+  ::close(held[1]);
+  char byte;
+  ASSERT_EQ(::read(held[0], &byte, 1), 1);
+  ::close(held[0]);
+  const std::string said = errors.file("said");
+  // In the child: standard error goes to a file that a watcher reads; once the run says that
+  // it waits, the watcher presses the stop key for it.
+  auto stop_once_waiting = [said] {
+    int out = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || ::dup2(out, 2) != 2) fail_setup(124, "cannot put standard error on a file");
+    const pid_t run = ::getpid();
+    if (::fork() == 0) {
+      while (read_file(said).find("waiting for it to end") == std::string::npos) {
+        if (::getppid() != run) _exit(0);  // the run ended without waiting
+        ::usleep(10000);
+      }
+      ::kill(run, SIGINT);
+      _exit(0);
+    }
+  };
+  RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}, .in_child = stop_once_waiting});
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(r.signal, SIGINT);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(read_file(said),
+            "quorvane: another run is using quorvane.txt; waiting for it to end\n");
+  EXPECT_EQ(dir.contents(), (Contents{{"AREA1.DAT", two_systems().header()},
+                                      {"AREA1.bin", two_systems().text()},
+                                      {"quorvane.txt", "last report\r\n"}}));
 }
 
 }  // namespace
