@@ -103,6 +103,13 @@ TEST(TerminalConsole, ClearsWrapsAtTheWindowWidthAndShowsGlyphs) {
   EXPECT_EQ(bytes.find("\x1b[", kClear.size()), std::string::npos);  // none but the clear
 }
 
+// A window resized during the run: items wrap at its new width from the next line on.
+TEST(TerminalConsole, FollowsAResizedWindowFromTheNextLineOn) {
+  const std::string b(15, 'b'), c(15, 'c');
+  EXPECT_EQ(through_terminal(80, {"a", "--resize=20", b, c, "--end", b, c, "--end"}),
+            "a" + b + c + "\r\n" + b + "\r\n" + c + "\r\n");
+}
+
 // A terminal that gives no width (0 columns) is taken as 80 wide.
 TEST(TerminalConsole, ATerminalOfNoWidthIsTakenAsEightyColumns) {
   const std::string a(50, 'a'), b(50, 'b');
