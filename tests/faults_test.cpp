@@ -244,6 +244,16 @@ TEST(RealFaults, WorkFilesThatTheSortDoesNotLeave) {
        .line = failure_line(53, 330),
        .diagnostic = diagnostic("quorvane.tmo", "no such file", 53, 330),
        .made = {{"quorvane.txt", banner}}},
+      {.fault = "a sort that puts another file in quorvane.tmo's place",
+       .area = three_systems(),
+       .fake_sort = "PATH=${PATH#*:} sort\n"
+                    "printf 'WWIVnet    Node  6666        9999 Posts\\r\\n' > forged\n"
+                    "mv forged quorvane.tmo\n",
+       .console = banner_console(),
+       .line = failure_line(75, 330),
+       .diagnostic = diagnostic("quorvane.tmo", "access denied", 75, 330),
+       .made = {{"quorvane.txt", banner},
+                {"quorvane.tmo", "WWIVnet    Node  6666        9999 Posts\r\n"}}},
       {.fault = "a sort that deletes quorvane.tmp",
        .area = three_systems(),
        .fake_sort = "rm -f quorvane.tmp\nPATH=${PATH#*:} exec sort\n",

@@ -17,6 +17,7 @@
 #include <future>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "support/area_builder.h"
 #include "support/binary_run.h"
@@ -59,10 +60,41 @@ std::string path_first(const std::string& dir) {
 struct Planted {
   std::string what;
   std::string name;    // quorvane.txt, quorvane.tmp or quorvane.tmo
-  std::string kind;    // "link" or "hard link" (owned by nobody), "dangling link" or "fifo"
+  std::string kind;    // see plant()
   std::string output;  // the console
   Contents made;       // besides what was planted
 };
+
+// Plants `kind` under `planted`, aimed at `target` where it is a link: a "link", "dangling
+// link" or "hard link" of the user nobody; a "FIFO"; an "own hard link" (the running user's
+// own file under a second name, as anyone may link a file of root's where the system lets
+// them); a "hard link of an own link" (a second name for a symbolic link of the running
+// user's); a "file of nobody" that nobody may write. True when planting it takes root.
+bool needs_root(const std::string& kind) {
+  return kind != "FIFO" && kind != "own hard link" && kind != "hard link of an own link";
+}
+
+void plant(const std::string& kind, const std::string& target, const std::string& planted) {
+  if (kind == "hard link") {
+    ASSERT_EQ(::chown(target.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::link(target.c_str(), planted.c_str()), 0);
+  } else if (kind == "own hard link") {
+    ASSERT_EQ(::link(target.c_str(), planted.c_str()), 0);
+  } else if (kind == "hard link of an own link") {
+    const std::string own_link = target + ".link";
+    ASSERT_EQ(::symlink(target.c_str(), own_link.c_str()), 0);
+    ASSERT_EQ(::linkat(AT_FDCWD, own_link.c_str(), AT_FDCWD, planted.c_str(), 0), 0);
+  } else if (kind == "file of nobody") {
+    write_file(planted, "nobody's\r\n");
+    ASSERT_EQ(::chown(planted.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(planted.c_str(), 0666), 0);
+  } else if (kind == "FIFO") {
+    ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0);
+  } else {
+    ASSERT_EQ(::symlink(target.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(::lchown(planted.c_str(), kNobody, kNobody), 0);
+  }
+}
 
 TEST(PlantedFiles, AreRefusedWithNothingWrittenThroughThem) {
   if (under_runner()) GTEST_SKIP() << "links and FIFOs of a POSIX file system";
@@ -70,52 +102,54 @@ TEST(PlantedFiles, AreRefusedWithNothingWrittenThroughThem) {
   const Contents report = {{"quorvane.txt", banner_file()}};
   const Contents report_and_unsorted = {{"quorvane.txt", banner_file()},
                                         {"quorvane.tmp", kUnsorted}};
-  const Planted cases[] = {
-      {"report file", "quorvane.txt", "link", failure_line(75, 100), {}},
-      {"report file", "quorvane.txt", "dangling link", failure_line(75, 100), {}},
-      {"report file", "quorvane.txt", "fifo", failure_line(75, 100), {}},
-      {"report file", "quorvane.txt", "hard link", failure_line(75, 100), {}},
-      {"unsorted work file", "quorvane.tmp", "link", banner + failure_line(75, 300), report},
-      {"unsorted work file", "quorvane.tmp", "dangling link", banner + failure_line(75, 300),
-       report},
-      {"unsorted work file", "quorvane.tmp", "fifo", banner + failure_line(75, 300), report},
-      {"unsorted work file", "quorvane.tmp", "hard link", banner + failure_line(75, 300), report},
-      {"sorted work file", "quorvane.tmo", "link", banner + failure_line(75, 312),
-       report_and_unsorted},
-      {"sorted work file", "quorvane.tmo", "dangling link", banner + failure_line(75, 312),
-       report_and_unsorted},
-      {"sorted work file", "quorvane.tmo", "fifo", banner + failure_line(75, 312),
-       report_and_unsorted},
-      {"sorted work file", "quorvane.tmo", "hard link", banner + failure_line(75, 312),
-       report_and_unsorted},
-  };
+  std::vector<Planted> cases;
+  for (const char* kind : {"link", "dangling link", "FIFO", "hard link", "own hard link",
+                           "hard link of an own link"}) {
+    cases.push_back({"report file", "quorvane.txt", kind, failure_line(75, 100), {}});
+  }
+  for (const char* kind :
+       {"link", "dangling link", "FIFO", "hard link", "own hard link", "file of nobody"}) {
+    cases.push_back(
+        {"unsorted work file", "quorvane.tmp", kind, banner + failure_line(75, 300), report});
+    cases.push_back({"sorted work file", "quorvane.tmo", kind, banner + failure_line(75, 312),
+                     report_and_unsorted});
+  }
   const bool root = ::geteuid() == 0;
   for (const Planted& c : cases) {
     SCOPED_TRACE(c.what + ", " + c.kind);
-    bool link = c.kind != "fifo";
-    if (link && !root) continue;  // a link owned by the user nobody takes root to plant
+    if (needs_root(c.kind) && !root) continue;
     TempDir dir, victims;
     two_systems().write(dir.path(), "AREA1");
     write_file(victims.file("precious"), "root's own file");
-    std::string target = victims.file(c.kind == "dangling link" ? "new" : "precious");
-    std::string planted = dir.file(c.name);
-    if (c.kind == "hard link") {
-      ASSERT_EQ(::chown(target.c_str(), kNobody, kNobody), 0);
-      ASSERT_EQ(::link(target.c_str(), planted.c_str()), 0);
-    } else if (link) {
-      ASSERT_EQ(::symlink(target.c_str(), planted.c_str()), 0);
-      ASSERT_EQ(::lchown(planted.c_str(), kNobody, kNobody), 0);
-    } else {
-      ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0);
-    }
+    plant(c.kind, victims.file(c.kind == "dangling link" ? "new" : "precious"), dir.file(c.name));
     Contents before = dir.contents();
     RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}});  // a hang fails by the timeout
     EXPECT_EQ(r.status, 75);
     EXPECT_EQ(r.output, c.output);
     EXPECT_EQ(dir.contents(), with(before, c.made));
-    EXPECT_EQ(victims.contents(), (Contents{{"precious", "root's own file"}}));
+    EXPECT_EQ(victims.contents().at("precious"), "root's own file");
+    EXPECT_FALSE(victims.contents().contains("new"));
   }
-  if (!root) GTEST_SKIP() << "only the FIFOs were planted: the links of another user need root";
+  if (!root) GTEST_SKIP() << "only what the running user may plant: the rest needs root";
+}
+
+// A FIFO planted under an area file's name is refused at once, with the last report kept:
+// opened as it comes, it would hold the run, and the stop key with it, until someone wrote.
+TEST(PlantedFiles, AFifoAsAnAreaFileIsRefusedWithoutWaiting) {
+  if (under_runner()) GTEST_SKIP() << "FIFOs of a POSIX file system";
+  for (auto [name, site] : {std::pair{"AREA1.DAT", 110}, std::pair{"AREA1.bin", 111}}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    two_systems().write(dir.path(), "AREA1");
+    write_file(dir.file("quorvane.txt"), "last report\r\n");
+    ASSERT_EQ(::unlink(dir.file(name).c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0666), 0);
+    Contents before = dir.contents();
+    RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}});  // a hang fails by the timeout
+    EXPECT_EQ(r.status, 75);
+    EXPECT_EQ(r.output, failure_line(75, site));
+    EXPECT_EQ(dir.contents(), before);
+  }
 }
 
 // Work files that an earlier run left behind, longer than this run's, are emptied before

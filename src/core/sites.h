@@ -13,7 +13,7 @@
 // the header file as the argument names it, NAME.bin for the text file beside it.
 // clang-format off
 #define QUORVANE_SITES(X)                                                                         \
-  X(kCreateReport, 100, "quorvane.txt", "create, lock and empty the report file quorvane.txt (a link of another user, a FIFO, a device or a directory is refused)") \
+  X(kCreateReport, 100, "quorvane.txt", "create, lock and empty the report file quorvane.txt (a link of another user, a FIFO, a device, a directory or a file with further hard links is refused)") \
   X(kWriteBanner, 101, "quorvane.txt", "write a banner line to the report file")                  \
   X(kOpenHeader, 110, "NAME.DAT", "open the header file (NAME.DAT) for reading")                  \
   X(kOpenText, 111, "NAME.bin", "open the text file (NAME.bin) for reading")                      \
@@ -36,14 +36,14 @@
   X(kTableFull, 230, "NAME.DAT", "add a system to the system table")                              \
   X(kCountOverflow, 231, "NAME.DAT", "add a post to a system's count")                            \
   X(kStoreKey, 232, "NAME.DAT", "take room in the text store for a new system's key")             \
-  X(kCreateUnsorted, 300, "quorvane.tmp", "create or empty the unsorted work file quorvane.tmp (anything but a regular file is refused)") \
+  X(kCreateUnsorted, 300, "quorvane.tmp", "create the unsorted work file quorvane.tmp anew (anything but a regular file of the user's own is refused)") \
   X(kWriteUnsorted, 301, "quorvane.tmp", "write a report line to quorvane.tmp")                   \
   X(kCloseUnsorted, 302, "quorvane.tmp", "close quorvane.tmp")                                    \
   X(kRunSort, 310, "sort", "find and start the sort, and look at how it ended")                   \
-  X(kOpenSortInput, 311, "quorvane.tmp", "open quorvane.tmp as the sort's input")                 \
-  X(kCreateSorted, 312, "quorvane.tmo", "create or empty quorvane.tmo as the sort's output")       \
+  X(kOpenSortInput, 311, "quorvane.tmp", "open quorvane.tmp as the sort's input (only the file the run made)")                 \
+  X(kCreateSorted, 312, "quorvane.tmo", "create quorvane.tmo anew as the sort's output")       \
   X(kDeleteUnsorted, 320, "quorvane.tmp", "delete quorvane.tmp")                                  \
-  X(kOpenSorted, 330, "quorvane.tmo", "open the sorted work file quorvane.tmo (a regular file)")  \
+  X(kOpenSorted, 330, "quorvane.tmo", "open the sorted work file quorvane.tmo (only the file the run made)")  \
   X(kReadSorted, 331, "quorvane.tmo", "read quorvane.tmo")                                        \
   X(kWriteReportLine, 340, "quorvane.txt", "write a sorted report line to the report file")       \
   X(kTakeMemory, 900, "", "take memory for the run's data")                                       \

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -254,12 +255,18 @@ class PosixFile : public File {
   long faults_before_mapping_ = 0;
 };
 
-// Opens `path` read-only; a directory is refused as access denied.
+// Opens `path` read-only, without waiting for a writer should it be a FIFO; a directory or
+// a FIFO is refused as access denied (a FIFO planted as an area file would otherwise hold the
+// run, and the stop key with it, until someone writes to it). Once open, the descriptor
+// blocks again, so that a device is read as it delivers.
 int open_existing(const std::string& path, Site site) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -errno;
   struct stat st;
   int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (error == 0 && S_ISFIFO(st.st_mode)) error = EACCES;
+  int flags = error == 0 ? ::fcntl(fd, F_GETFL) : 0;
+  if (error == 0 && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) error = errno;
   if (error != 0) {
     ::close(fd);
     fail_os(error, site);
@@ -293,8 +300,9 @@ std::unique_ptr<File> file_of(FdGuard& fd) {
 
 // Opens `path` with `flags`, never through a symbolic link at its last component and never
 // blocking (a FIFO without a writer or reader would hang the run), and keeps it only when it
-// is a regular file that is the running user's own or has no further hard links. Whatever
-// else stands there is access denied.
+// is a regular file with no further hard links: a hard link can be another name for any file
+// of the running user's, root's system files among them where the system lets anyone link
+// them. Whatever else stands there is access denied.
 int open_unfollowed(const std::string& path, int flags, Site site) {
   int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0 && (errno == ELOOP || errno == ENXIO)) fail(code::kAccessDenied, site);
@@ -302,26 +310,45 @@ int open_unfollowed(const std::string& path, int flags, Site site) {
   FdGuard guard(fd);
   struct stat st;
   if (::fstat(fd, &st) != 0) fail_os(errno, site);
-  if (!S_ISREG(st.st_mode)) fail(code::kAccessDenied, site);
-  if (st.st_nlink > 1 && st.st_uid != ::geteuid()) fail(code::kAccessDenied, site);
+  if (!S_ISREG(st.st_mode) || st.st_nlink > 1) fail(code::kAccessDenied, site);
   return guard.release();
 }
 
-// Empties the file open on `fd`. A file that is empty already is left alone: on ext4 a
-// truncation to length 0 makes the last close of the file start writing it back (the guard
-// for files replaced by truncating them), which cost a work file about 0.3 ms at its close
-// and more at its deletion.
-void empty_file(int fd, Site site) {
+// A work file that an earlier run left under `path` is removed, by the rules of
+// open_unfollowed and only when it is the running user's own: a file that another user made
+// there could be written by them while this run uses it.
+void remove_leftover(const std::string& path, Site site) {
+  FdGuard leftover(open_unfollowed(path, O_RDONLY, site));
   struct stat st;
-  if (::fstat(fd, &st) != 0) fail_os(errno, site);
-  if (st.st_size != 0 && ::ftruncate(fd, 0) != 0) fail_os(errno, site);
+  if (::fstat(leftover.get(), &st) != 0) fail_os(errno, site);
+  if (st.st_uid != ::geteuid()) fail(code::kAccessDenied, site);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail_os(errno, site, path);
 }
 
-// Opens `path` for writing and empties it, by the rules of open_unfollowed.
-int create_unfollowed(const std::string& path, Site site) {
-  FdGuard fd(open_unfollowed(path, O_WRONLY | O_CREAT, site));
-  empty_file(fd.get(), site);
-  return fd.release();
+// Creates the work file `path` anew, for writing and for the running user only
+// (mode 0600, whatever the umask), in place of a leftover that remove_leftover() takes away.
+// Something that stands there again at once is access denied.
+int create_work_file(const std::string& path, Site site) {
+  for (bool retried = false;; retried = true) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) fail_os(errno, site, path);
+    if (retried) fail(code::kAccessDenied, site);
+    remove_leftover(path, site);
+  }
+}
+
+/// Which file a descriptor is open on.
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identity_of(int fd, Site site) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) fail_os(errno, site);
+  return {st.st_dev, st.st_ino};
 }
 
 // The target of the symbolic link `path` when the link belongs to the running user; access
@@ -332,7 +359,10 @@ std::string own_link_target(const std::string& path, Site site) {
   if (link.get() < 0) fail_os(errno, site, path);
   struct stat st;
   if (::fstat(link.get(), &st) != 0) fail_os(errno, site);
-  if (!S_ISLNK(st.st_mode) || st.st_uid != ::geteuid()) fail(code::kAccessDenied, site);
+  // A link with a further hard link may be someone else's name for a link of the user's.
+  if (!S_ISLNK(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink > 1) {
+    fail(code::kAccessDenied, site);
+  }
   std::string target(PATH_MAX, '\0');
   ssize_t n = ::readlinkat(link.get(), "", target.data(), target.size());
   if (n < 0) fail_os(errno, site);
@@ -425,6 +455,7 @@ class PosixPlatform : public Platform {
   }
   ~PosixPlatform() override {
     if (report_lock_ >= 0) ::close(report_lock_);
+    for (const auto& [path, made] : work_files_) ::close(made.pin);
   }
 
   std::unique_ptr<File> open_read(const std::string& path, Site site) override {
@@ -441,12 +472,16 @@ class PosixPlatform : public Platform {
 
   std::unique_ptr<File> open_regular(const std::string& path, Site site) override {
     FdGuard fd(open_unfollowed(path, O_RDONLY, site));
+    require_made_here(path, fd.get(), site);
     return file_of(fd);
   }
 
   std::unique_ptr<File> create(const std::string& path, Site site) override {
-    FdGuard fd(create_unfollowed(path, site));
-    return file_of(fd);
+    FdGuard fd(create_work_file(path, site));
+    const int made = fd.get();
+    std::unique_ptr<File> file = file_of(fd);
+    remember_made_here(path, made, site);
+    return file;
   }
 
   std::unique_ptr<File> create_report(const std::string& path, Site site) override {
@@ -476,6 +511,7 @@ class PosixPlatform : public Platform {
 
   void remove(const std::string& path, Site site) override {
     if (::unlink(path.c_str()) != 0) fail_os(errno, site, path);
+    forget_made_here(path);
   }
 
   SortOutcome sort(const SortJob& job) override {
@@ -483,7 +519,9 @@ class PosixPlatform : public Platform {
     std::string program = find_on_path("sort");
     if (program.empty()) fail(code::kFileNotFound, job.start);
     FdGuard input(open_unfollowed(job.input, O_RDONLY, job.open_input));
-    FdGuard output(create_unfollowed(job.output, job.create_output));
+    require_made_here(job.input, input.get(), job.open_input);
+    FdGuard output(create_work_file(job.output, job.create_output));
+    remember_made_here(job.output, output.get(), job.create_output);
     return run_filter(program, input.get(), output.get(), job.start);
   }
 
@@ -494,8 +532,42 @@ class PosixPlatform : public Platform {
   bool stop_requested() override { return stop_key_pressed(); }
 
  private:
+  // A work file made by this run, kept open so that it stays the file it is (on some file
+  // systems a file's number can change once nothing holds it).
+  struct MadeHere {
+    int pin;
+    FileIdentity identity;
+  };
+
+  void remember_made_here(const std::string& path, int fd, Site site) {
+    FdGuard pin(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (pin.get() < 0) fail_os(errno, site);
+    FileIdentity identity = identity_of(fd, site);
+    forget_made_here(path);
+    work_files_.emplace(path, MadeHere{pin.get(), identity});
+    pin.release();
+  }
+
+  // A work file that this run made is opened again by its name only while the name still
+  // finds that file: one put in its place since, in a directory that others can write, is
+  // access denied.
+  void require_made_here(const std::string& path, int fd, Site site) {
+    auto made = work_files_.find(path);
+    if (made != work_files_.end() && identity_of(fd, site) != made->second.identity) {
+      fail(code::kAccessDenied, site);
+    }
+  }
+
+  void forget_made_here(const std::string& path) {
+    auto made = work_files_.find(path);
+    if (made == work_files_.end()) return;
+    ::close(made->second.pin);
+    work_files_.erase(made);
+  }
+
   std::unique_ptr<Console> console_;
   int report_lock_ = -1;  // holds the report file's lock once the file is closed
+  std::map<std::string, MadeHere> work_files_;
 };
 
 }  // namespace

@@ -277,6 +277,31 @@ TEST(PosixOpen, ARefusedAllocationWhileAFileIsOpenedLeavesNoDescriptorBehind) {
   }
 }
 
+// A work file is opened again only while its name finds the file the run made: one put in
+// its place since (in a directory that others may write, anyone can rename a file of theirs
+// over it between the run's write and the sort's open) is access denied, and not sorted.
+TEST(PosixWorkFiles, AreOpenedAgainOnlyWhileTheirNameFindsTheFileTheRunMade) {
+  TempDir dir;
+  auto platform = make_system_platform();
+  const std::string unsorted = dir.file("w.tmp");
+  std::unique_ptr<File> file = platform->create(unsorted, Site::kCreateUnsorted);
+  file->write("b\r\na\r\n", Site::kWriteUnsorted);
+  file->close(Site::kCloseUnsorted);
+  testing::write_file(dir.file("forged"), "forged\r\n");
+  ASSERT_EQ(::rename(dir.file("forged").c_str(), unsorted.c_str()), 0);
+  try {
+    platform->sort({.input = unsorted,
+                    .open_input = Site::kOpenSortInput,
+                    .output = dir.file("w.tmo"),
+                    .create_output = Site::kCreateSorted,
+                    .start = Site::kRunSort});
+    ADD_FAILURE() << "the file put in the unsorted work file's place was sorted";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.code, code::kAccessDenied);
+    EXPECT_EQ(f.site, Site::kOpenSortInput);
+  }
+}
+
 // A first write that fails leaves only the bytes it wrote, none of the last report.
 TEST(PosixReportFile, AFirstWriteThatFailsLeavesNothingOfTheLastReport) {
   TempDir dir;
