@@ -139,6 +139,24 @@ TEST_F(RunTest, OptionsAndAreasOnTheCommandLine) {
   }
 }
 
+// A control byte of a name or an option reaches standard error as "?": a name cannot send
+// the terminal an escape sequence, or start a line that reads as another message.
+TEST_F(RunTest, ControlBytesOfANameOrOptionReachStandardErrorMasked) {
+  if (under_runner()) GTEST_SKIP() << "arguments of any byte but NUL, as POSIX passes them";
+  const auto before = dir_.contents();
+  RunResult r = run({"--\x1b[5mblink"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.errors,
+            "quorvane: unknown option '--?[5mblink' (see quorvane --help)\n" + kUsageError);
+  r = run({"\x1b]0;title\x07X\nquorvane: a line of its own (error 0 at 0)\nY.DAT"});
+  EXPECT_EQ(r.status, 53);
+  EXPECT_EQ(r.output, "Error  53  at Address  110 \n");
+  EXPECT_EQ(r.errors,
+            "quorvane: ?]0;title?X?quorvane: a line of its own (error 0 at 0)?Y.DAT: no such "
+            "file (error 53 at 110)\n");
+  EXPECT_EQ(dir_.contents(), before);
+}
+
 TEST_F(RunTest, AfterTwoDashesANameMayBeginWithADash) {
   AreaBuilder().network_post(5).write(dir_.path(), "--odd");
   RunResult r = run({"--", "--odd.DAT"});

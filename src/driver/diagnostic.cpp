@@ -11,6 +11,14 @@ std::string concerned_name(Site site, std::string_view argument, const Platform&
   return std::string(concerns);
 }
 
+std::string masked_controls(std::string_view line) {
+  std::string masked(line);
+  for (char& c : masked) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  }
+  return masked;
+}
+
 std::string failure_diagnostic(const Failure& failure, std::string_view argument,
                                const Platform& platform) {
   std::string line(kProgramName);

@@ -18,6 +18,12 @@ inline constexpr std::string_view kProgramName = "quorvane";
 /// file or the sort.
 std::string concerned_name(Site site, std::string_view argument, const Platform& platform);
 
+/// `line` with each control byte in it (0 to 31 and 127) as "?". A diagnostic names what the
+/// caller gave, and a name or option may hold any byte (one taken from a directory that
+/// others write, say): masked, it cannot send the terminal an escape sequence or start a line
+/// of its own that reads as another message.
+std::string masked_controls(std::string_view line);
+
 /// "quorvane: NAME: CAUSE (error CODE at LOCATION)", without a line end.
 std::string failure_diagnostic(const Failure& failure, std::string_view argument,
                                const Platform& platform);

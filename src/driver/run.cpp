@@ -19,7 +19,7 @@ void show_usage(Platform& platform, std::string_view problem) {
   console.line("*** You must run specifying the file name of the database to be examined ***");
   console.line("*** by running the program as QUORVANE XXXXXXXX.DAT ***");
   platform.console().flush();
-  if (!problem.empty()) platform.error_line(problem);
+  if (!problem.empty()) platform.error_line(masked_controls(problem));
   platform.error_line(std::string(kProgramName) + ": usage: quorvane AREA.DAT");
 }
 
@@ -39,7 +39,7 @@ void show_failure(Platform& platform, const Failure& failure) {
 int trap(Platform& platform, const Failure& failure, std::string_view argument) {
   show_failure(platform, failure);
   platform.console().flush();  // the failure line before the diagnostic, on one terminal
-  platform.error_line(failure_diagnostic(failure, argument, platform));
+  platform.error_line(masked_controls(failure_diagnostic(failure, argument, platform)));
   return failure.code;
 }
 
