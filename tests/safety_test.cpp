@@ -133,6 +133,44 @@ TEST(PlantedFiles, AreRefusedWithNothingWrittenThroughThem) {
   if (!root) GTEST_SKIP() << "only what the running user may plant: the rest needs root";
 }
 
+// An area file that is a symbolic link is followed only when the link is the running user's
+// own or belongs to the owner of its directory: one that someone else put in a directory that
+// others may write, aimed at a file of the sysop's, is refused before the last report is
+// touched, and nothing of that file reaches the report.
+TEST(PlantedFiles, AnAreaFileLinkedBySomeoneElseIsRefused) {
+  if (under_runner()) GTEST_SKIP() << "links of a POSIX file system";
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user takes root to plant";
+  struct Case {
+    std::string name;
+    bool directory_of_nobody;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"AREA1.DAT", false, 75, failure_line(75, 110)},
+      {"AREA1.bin", false, 75, failure_line(75, 111)},
+      {"AREA1.bin", true, 0, banner_console() + on_console(kSorted)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + (c.directory_of_nobody ? ", in a directory of nobody's" : ""));
+    TempDir dir, elsewhere;
+    two_systems().write(elsewhere.path(), "AREA1");
+    two_systems().write(dir.path(), "AREA1");
+    write_file(dir.file("quorvane.txt"), "last report\r\n");
+    ASSERT_EQ(::unlink(dir.file(c.name).c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.file(c.name).c_str(), dir.file(c.name).c_str()), 0);
+    ASSERT_EQ(::lchown(dir.file(c.name).c_str(), kNobody, kNobody), 0);
+    if (c.directory_of_nobody) {
+      ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
+    }
+    RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, c.output);
+    EXPECT_EQ(read_file(dir.file("quorvane.txt")),
+              c.status == 0 ? banner_file() + kSorted : "last report\r\n");
+  }
+}
+
 // A FIFO planted under an area file's name is refused at once, with the last report kept:
 // opened as it comes, it would hold the run, and the stop key with it, until someone wrote.
 TEST(PlantedFiles, AFifoAsAnAreaFileIsRefusedWithoutWaiting) {

@@ -255,25 +255,6 @@ class PosixFile : public File {
   long faults_before_mapping_ = 0;
 };
 
-// Opens `path` read-only, without waiting for a writer should it be a FIFO; a directory or
-// a FIFO is refused as access denied (a FIFO planted as an area file would otherwise hold the
-// run, and the stop key with it, until someone writes to it). Once open, the descriptor
-// blocks again, so that a device is read as it delivers.
-int open_existing(const std::string& path, Site site) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -errno;
-  struct stat st;
-  int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  if (error == 0 && S_ISFIFO(st.st_mode)) error = EACCES;
-  int flags = error == 0 ? ::fcntl(fd, F_GETFL) : 0;
-  if (error == 0 && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) error = errno;
-  if (error != 0) {
-    ::close(fd);
-    fail_os(error, site);
-  }
-  return fd;
-}
-
 /// Closes a descriptor when it goes out of scope, unless released.
 class FdGuard {
  public:
@@ -351,9 +332,24 @@ FileIdentity identity_of(int fd, Site site) {
   return {st.st_dev, st.st_ino};
 }
 
+// The target of the symbolic link `path`, read through `link`, a descriptor of the link itself
+// (O_PATH), so that it is the target of the link whose owner was checked, whatever has been
+// put in its place since; a relative target is made relative to the link's directory.
+std::string target_of_link(int link, const std::string& path, Site site) {
+  std::string target(PATH_MAX, '\0');
+  ssize_t n = ::readlinkat(link, "", target.data(), target.size());
+  if (n < 0) fail_os(errno, site);
+  if (static_cast<std::size_t>(n) == target.size()) fail_os(ENAMETOOLONG, site);
+  target.resize(static_cast<std::size_t>(n));
+  std::string_view directory = split_path(path).directory;
+  if (!target.empty() && target.front() != '/' && !directory.empty()) {
+    target = std::string(directory) + target;
+  }
+  return target;
+}
+
 // The target of the symbolic link `path` when the link belongs to the running user; access
-// denied otherwise. The link is read through a descriptor of the link itself, so the target
-// is the one of the link whose owner was checked, whatever has been put there since.
+// denied otherwise.
 std::string own_link_target(const std::string& path, Site site) {
   FdGuard link(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (link.get() < 0) fail_os(errno, site, path);
@@ -363,16 +359,50 @@ std::string own_link_target(const std::string& path, Site site) {
   if (!S_ISLNK(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink > 1) {
     fail(code::kAccessDenied, site);
   }
-  std::string target(PATH_MAX, '\0');
-  ssize_t n = ::readlinkat(link.get(), "", target.data(), target.size());
-  if (n < 0) fail_os(errno, site);
-  if (static_cast<std::size_t>(n) == target.size()) fail_os(ENAMETOOLONG, site);
-  target.resize(static_cast<std::size_t>(n));
-  std::string_view directory = split_path(path).directory;
-  if (!target.empty() && target.front() != '/' && !directory.empty()) {
-    target = std::string(directory) + target;  // relative to the link's directory
+  return target_of_link(link.get(), path, site);
+}
+
+// Whether the symbolic link `link` at `path` may name an area file: it is the running user's
+// own, or its directory's owner's (the rule the system keeps for links in sticky
+// directories). A link that someone else put in a directory that others may write could
+// otherwise point the area at any file the sysop may read, and its lines would reach the
+// report as addresses.
+bool trusted_link(const struct stat& link, const std::string& path) {
+  if (link.st_uid == ::geteuid()) return true;
+  std::string directory(split_path(path).directory);
+  struct stat holder;
+  return ::stat(directory.empty() ? "." : directory.c_str(), &holder) == 0 &&
+         holder.st_uid == link.st_uid;
+}
+
+// Opens the area file `path` read-only, following a symbolic link at its last component only
+// when trusted_link() trusts it (each link of a chain in turn), and without waiting for a
+// writer should it be a FIFO; a directory or a FIFO is refused as access denied (a FIFO
+// planted as an area file would otherwise hold the run, and the stop key with it, until
+// someone wrote to it). Once open, the descriptor blocks again, so that a device is read as it
+// delivers. Gives -errno when the file cannot be opened.
+int open_existing(const std::string& path, Site site, int links_left = 40) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ELOOP) {
+    FdGuard link(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (link.get() < 0) return -errno;
+    struct stat st;
+    if (::fstat(link.get(), &st) != 0) fail_os(errno, site);
+    if (!S_ISLNK(st.st_mode) || links_left == 0) return -ELOOP;
+    if (!trusted_link(st, path)) fail(code::kAccessDenied, site);
+    return open_existing(target_of_link(link.get(), path, site), site, links_left - 1);
   }
-  return target;
+  if (fd < 0) return -errno;
+  struct stat st;
+  int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (error == 0 && S_ISFIFO(st.st_mode)) error = EACCES;
+  int flags = error == 0 ? ::fcntl(fd, F_GETFL) : 0;
+  if (error == 0 && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) error = errno;
+  if (error != 0) {
+    ::close(fd);
+    fail_os(error, site);
+  }
+  return fd;
 }
 
 // Writes `line` to standard error at once; what cannot be written is dropped (nowhere to
