@@ -134,23 +134,20 @@ TEST(PlantedFiles, AreRefusedWithNothingWrittenThroughThem) {
 }
 
 // An area file that is a symbolic link is followed only when the link is the running user's
-// own or belongs to the owner of its directory: one that someone else put in a directory that
-// others may write, aimed at a file of the sysop's, is refused before the last report is
-// touched, and nothing of that file reaches the report.
+// own or root's: one that someone else put in a directory that others may write, aimed at a
+// file of the sysop's, is refused before the last report is touched, and nothing of that file
+// reaches the report; so is one in a directory of its owner's, which an area named with a
+// directory part can reach through a directory others may write.
 TEST(PlantedFiles, AnAreaFileLinkedBySomeoneElseIsRefused) {
   if (under_runner()) GTEST_SKIP() << "links of a POSIX file system";
   if (::geteuid() != 0) GTEST_SKIP() << "a link of another user takes root to plant";
   struct Case {
     std::string name;
     bool directory_of_nobody;
-    int status;
-    std::string output;
+    int site;
   };
   const Case cases[] = {
-      {"AREA1.DAT", false, 75, failure_line(75, 110)},
-      {"AREA1.bin", false, 75, failure_line(75, 111)},
-      {"AREA1.bin", true, 0, banner_console() + on_console(kSorted)},
-  };
+      {"AREA1.DAT", false, 110}, {"AREA1.bin", false, 111}, {"AREA1.bin", true, 111}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + (c.directory_of_nobody ? ", in a directory of nobody's" : ""));
     TempDir dir, elsewhere;
@@ -164,10 +161,9 @@ TEST(PlantedFiles, AnAreaFileLinkedBySomeoneElseIsRefused) {
       ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
     }
     RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}});
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.output, c.output);
-    EXPECT_EQ(read_file(dir.file("quorvane.txt")),
-              c.status == 0 ? banner_file() + kSorted : "last report\r\n");
+    EXPECT_EQ(r.status, 75);
+    EXPECT_EQ(r.output, failure_line(75, c.site));
+    EXPECT_EQ(read_file(dir.file("quorvane.txt")), "last report\r\n");
   }
 }
 

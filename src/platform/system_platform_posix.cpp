@@ -295,14 +295,19 @@ int open_unfollowed(const std::string& path, int flags, Site site) {
   return guard.release();
 }
 
-// A work file that an earlier run left under `path` is removed, by the rules of
-// open_unfollowed and only when it is the running user's own: a file that another user made
-// there could be written by them while this run uses it.
+// A work file that an earlier run left under `path` is removed when it is a regular file with
+// no further hard links and the running user's own: a file that another user made there
+// could be written by them while this run uses it. Anything else there is access denied.
 void remove_leftover(const std::string& path, Site site) {
-  FdGuard leftover(open_unfollowed(path, O_RDONLY, site));
+  // Looked at without being opened for reading, so that one the user may not read goes too.
+  FdGuard leftover(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (leftover.get() < 0 && errno == ENOENT) return;  // gone meanwhile
+  if (leftover.get() < 0) fail_os(errno, site, path);
   struct stat st;
   if (::fstat(leftover.get(), &st) != 0) fail_os(errno, site);
-  if (st.st_uid != ::geteuid()) fail(code::kAccessDenied, site);
+  if (!S_ISREG(st.st_mode) || st.st_nlink > 1 || st.st_uid != ::geteuid()) {
+    fail(code::kAccessDenied, site);
+  }
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail_os(errno, site, path);
 }
 
@@ -362,17 +367,12 @@ std::string own_link_target(const std::string& path, Site site) {
   return target_of_link(link.get(), path, site);
 }
 
-// Whether the symbolic link `link` at `path` may name an area file: it is the running user's
-// own, or its directory's owner's (the rule the system keeps for links in sticky
-// directories). A link that someone else put in a directory that others may write could
-// otherwise point the area at any file the sysop may read, and its lines would reach the
-// report as addresses.
-bool trusted_link(const struct stat& link, const std::string& path) {
-  if (link.st_uid == ::geteuid()) return true;
-  std::string directory(split_path(path).directory);
-  struct stat holder;
-  return ::stat(directory.empty() ? "." : directory.c_str(), &holder) == 0 &&
-         holder.st_uid == link.st_uid;
+// Whether the symbolic link `link` may name an area file: it is the running user's own or
+// root's. A link of anyone else could point the area at any file the sysop may read, and its
+// lines would reach the report as addresses; so could one in a directory of its owner's that
+// a name with a directory part reaches through a directory others may write.
+bool trusted_link(const struct stat& link) {
+  return link.st_uid == ::geteuid() || link.st_uid == 0;
 }
 
 // Opens the area file `path` read-only, following a symbolic link at its last component only
@@ -388,8 +388,10 @@ int open_existing(const std::string& path, Site site, int links_left = 40) {
     if (link.get() < 0) return -errno;
     struct stat st;
     if (::fstat(link.get(), &st) != 0) fail_os(errno, site);
-    if (!S_ISLNK(st.st_mode) || links_left == 0) return -ELOOP;
-    if (!trusted_link(st, path)) fail(code::kAccessDenied, site);
+    if (links_left == 0) return -ELOOP;
+    // No longer a link: it was replaced since the first look, which is looked at again.
+    if (!S_ISLNK(st.st_mode)) return open_existing(path, site, links_left - 1);
+    if (!trusted_link(st)) fail(code::kAccessDenied, site);
     return open_existing(target_of_link(link.get(), path, site), site, links_left - 1);
   }
   if (fd < 0) return -errno;
