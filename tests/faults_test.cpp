@@ -92,6 +92,7 @@ struct RealFault {
   Contents made{};
   std::string argument = "AREA1.DAT";
   bool unprivileged = false;  // run as the user nobody, for whom file modes count
+  bool needs_root = false;    // arranges a file of another user than the one that runs
 };
 
 void link_to(const TempDir& dir, const std::string& name, const std::string& target) {
@@ -122,6 +123,10 @@ RunResult run_real_fault(const TempDir& dir, const RealFault& c) {
 /// user nobody.
 void expect_real_fault(const RealFault& c) {
   SCOPED_TRACE(c.fault);
+  if (c.needs_root && ::geteuid() != 0) {
+    [&] { GTEST_SKIP() << c.fault << ": a file of another user takes root to arrange"; }();
+    return;
+  }
   if (under_runner() && (c.in_child || !c.fake_sort.empty() || c.unprivileged)) {
     // Limits and sessions would bind the runner itself, Wine runs only as the prefix's owner,
     // and the Windows build's sort is the command interpreter's, not a script on PATH.
@@ -285,14 +290,15 @@ TEST(RealFaults, FilesTheUserMayNotWriteOrRead) {
        .diagnostic = diagnostic("quorvane.tmp", "access denied", 75, 300),
        .made = {{"quorvane.txt", banner}},
        .unprivileged = true},
-      {.fault = "a read-only quorvane.tmp",
+      {.fault = "a read-only quorvane.tmp of another user's",
        .area = three_systems(),
        .arrange = [&](const TempDir& d) { earlier(d, "quorvane.tmp", 0444); },
        .console = banner_console(),
        .line = failure_line(75, 300),
        .diagnostic = diagnostic("quorvane.tmp", "access denied", 75, 300),
        .made = {{"quorvane.txt", banner}},
-       .unprivileged = true},
+       .unprivileged = true,
+       .needs_root = true},
       {.fault = "an unreadable header file",
        .area = three_systems(),
        .arrange = [](const TempDir& d) { ASSERT_EQ(::chmod(d.file("AREA1.DAT").c_str(), 0), 0); },
