@@ -108,7 +108,8 @@ TerminalRun through_terminal(const std::string& dir, int width, const std::strin
   if (pid < 0) return run;
   const std::string banner_end = "WWIVlink 2732";
   char chunk[4096];
-  for (int ticks = 0; ticks < 120;) {  // a minute at most
+  int ticks = 0;
+  for (; ticks < 120;) {  // a minute at most
     pollfd p{master, POLLIN, 0};
     int ready = ::poll(&p, 1, 500);
     if (ready < 0 && errno == EINTR) continue;
@@ -120,11 +121,17 @@ TerminalRun through_terminal(const std::string& dir, int width, const std::strin
     }
     ssize_t n = ::read(master, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the terminal's other side closed: the program ended
+    if (n <= 0) break;  // the terminal's other side closed: the program is ending
     run.bytes.append(chunk, static_cast<std::size_t>(n));
   }
+  // The terminal's other side may close a moment before the program has ended: the rest of
+  // the minute is left for that.
   int wait_status = 0;
-  if (::waitpid(pid, &wait_status, WNOHANG) == 0) {
+  pid_t ended = 0;
+  for (; (ended = ::waitpid(pid, &wait_status, WNOHANG)) == 0 && ticks < 120; ++ticks) {
+    ::usleep(500000);
+  }
+  if (ended != pid) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &wait_status, 0);
     ::close(master);
@@ -154,13 +161,12 @@ TEST_F(WindowsRun, TheConsoleWindowIsClearedAndShowsCodePage437Glyphs) {
 }
 
 // The command interpreter here is the line sorter, which waits for the terminal's input, so
-// Ctrl+C comes while it runs: it ends the sorter, and the program stops. Windows notes the key
-// on a thread of its own, so the program may see it while the sort runs (it stops as soon as
-// the sort has ended, leaving quorvane.tmp behind) or a moment after the sort has ended (it
-// goes on, deletes quorvane.tmp, and stops at its next console item, the failure line of the
-// sorted work file that this sorter never wrote, which is then not shown). Either way the run
-// ends as a stop: status 130, no failure line, the report holding the banner alone.
-TEST_F(WindowsRun, CtrlCIsNotedAndEndsTheRunAtTheNextConsoleItemWithStatus130) {
+// Ctrl+C comes while it runs: it ends the sorter, which reports that with the exit code of a
+// program Ctrl+C ended, and the program stops as soon as the sort has ended, whenever its own
+// note of the key comes (Windows notes it on a thread of its own, which may run a moment after
+// the sort has ended). The run ends as a stop: status 130, no failure line, the report holding
+// the banner alone, and quorvane.tmp left behind, as a stop during the sort leaves it.
+TEST_F(WindowsRun, CtrlCWhileTheSortRunsEndsTheRunAsAStopWithStatus130) {
   std::string binary = test_binary();
   std::string sorter = windows_path(binary.substr(0, binary.find_last_of('/')) + "/sort.exe");
   TerminalRun run = through_terminal(dir_.path(), 80, sorter, true);
@@ -168,11 +174,8 @@ TEST_F(WindowsRun, CtrlCIsNotedAndEndsTheRunAtTheNextConsoleItemWithStatus130) {
   EXPECT_NE(run.bytes.find("WWIVlink 2732"), std::string::npos);
   EXPECT_EQ(run.bytes.find("Error"), std::string::npos);
   EXPECT_EQ(report(), banner_file());
-  const std::vector<std::string> noted_while_sorting{"AREA1.DAT", "AREA1.bin", "quorvane.tmp",
-                                                     "quorvane.txt"};
-  const std::vector<std::string> noted_after{"AREA1.DAT", "AREA1.bin", "quorvane.txt"};
-  std::vector<std::string> left = dir_.entries();
-  EXPECT_TRUE(left == noted_while_sorting || left == noted_after) << ::testing::PrintToString(left);
+  EXPECT_EQ(dir_.entries(),
+            (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.tmp", "quorvane.txt"}));
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 // its lines to standard output in ascending byte order. A line ends at LF; a CR before the LF
 // stays part of the line, so CR LF lines come out as they went in. A last line without a
 // line end gets an LF. Windows only: standard input and output are switched to binary mode.
+// Ctrl+C and Ctrl+Break end it with STATUS_CONTROL_C_EXIT, as Windows ends a program they
+// reach, so that the program that started the sort sees why it ended (Wine's own default
+// ends it with 0, as though it had sorted everything).
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +16,11 @@
 #include <vector>
 
 namespace {
+
+BOOL WINAPI end_as_stopped(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  ::ExitProcess(STATUS_CONTROL_C_EXIT);
+}
 
 bool bytes_less(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -35,6 +44,7 @@ std::vector<std::string> read_lines(std::FILE* in) {
 }  // namespace
 
 int main() {
+  ::SetConsoleCtrlHandler(end_as_stopped, TRUE);
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   std::vector<std::string> lines = read_lines(stdin);
