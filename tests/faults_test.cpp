@@ -277,6 +277,11 @@ TEST(RealFaults, FilesTheUserMayNotWriteOrRead) {
     write_file(d.file(name), "left by an earlier run");
     ASSERT_EQ(::chmod(d.file(name).c_str(), mode), 0);
   };
+  // Left by an earlier run of the user nobody, who then made it read-only.
+  auto own_read_only = [&](const TempDir& d, const std::string& name) {
+    earlier(d, name, 0444);
+    ASSERT_EQ(::chown(d.file(name).c_str(), 65534, 65534), 0);
+  };
   const RealFault cases[] = {
       {.fault = "a read-only directory (the report file may be written)",
        .area = three_systems(),
@@ -297,6 +302,24 @@ TEST(RealFaults, FilesTheUserMayNotWriteOrRead) {
        .line = failure_line(75, 300),
        .diagnostic = diagnostic("quorvane.tmp", "access denied", 75, 300),
        .made = {{"quorvane.txt", banner}},
+       .unprivileged = true,
+       .needs_root = true},
+      {.fault = "a read-only quorvane.tmp of the user's own",
+       .area = three_systems(),
+       .arrange = [&](const TempDir& d) { own_read_only(d, "quorvane.tmp"); },
+       .console = banner_console(),
+       .line = failure_line(75, 300),
+       .diagnostic = diagnostic("quorvane.tmp", "access denied", 75, 300),
+       .made = {{"quorvane.txt", banner}},
+       .unprivileged = true,
+       .needs_root = true},
+      {.fault = "a read-only quorvane.tmo of the user's own",
+       .area = three_systems(),
+       .arrange = [&](const TempDir& d) { own_read_only(d, "quorvane.tmo"); },
+       .console = banner_console(),
+       .line = failure_line(75, 312),
+       .diagnostic = diagnostic("quorvane.tmo", "access denied", 75, 312),
+       .made = {{"quorvane.txt", banner}, {"quorvane.tmp", kUnsorted}},
        .unprivileged = true,
        .needs_root = true},
       {.fault = "an unreadable header file",

@@ -295,9 +295,15 @@ int open_unfollowed(const std::string& path, int flags, Site site) {
   return guard.release();
 }
 
+// Whether the running user may write a file of their own with `st`'s mode: root writes any.
+bool owner_may_write(const struct stat& st) {
+  return ::geteuid() == 0 || (st.st_mode & S_IWUSR) != 0;
+}
+
 // A work file that an earlier run left under `path` is removed when it is a regular file with
 // no further hard links and the running user's own: a file that another user made there
-// could be written by them while this run uses it. Anything else there is access denied.
+// could be written by them while this run uses it. Anything else there is access denied, and
+// so is an own leftover that its owner has made read-only, as a file the run may not write.
 void remove_leftover(const std::string& path, Site site) {
   // Looked at without being opened for reading, so that one the user may not read goes too.
   FdGuard leftover(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -305,7 +311,7 @@ void remove_leftover(const std::string& path, Site site) {
   if (leftover.get() < 0) fail_os(errno, site, path);
   struct stat st;
   if (::fstat(leftover.get(), &st) != 0) fail_os(errno, site);
-  if (!S_ISREG(st.st_mode) || st.st_nlink > 1 || st.st_uid != ::geteuid()) {
+  if (!S_ISREG(st.st_mode) || st.st_nlink > 1 || st.st_uid != ::geteuid() || !owner_may_write(st)) {
     fail(code::kAccessDenied, site);
   }
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail_os(errno, site, path);
