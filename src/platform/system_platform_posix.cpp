@@ -493,7 +493,7 @@ class PosixPlatform : public Platform {
   }
   ~PosixPlatform() override {
     if (report_lock_ >= 0) ::close(report_lock_);
-    for (const auto& [path, made] : work_files_) ::close(made.pin);
+    for (const auto& [path, pin] : work_files_) ::close(pin);
   }
 
   std::unique_ptr<File> open_read(const std::string& path, Site site) override {
@@ -517,7 +517,7 @@ class PosixPlatform : public Platform {
   std::unique_ptr<File> create(const std::string& path, Site site) override {
     FdGuard fd(create_work_file(path, site));
     const int made = fd.get();
-    std::unique_ptr<File> file = file_of(fd);
+    std::unique_ptr<File> file = file_of(fd);  // first, so that a refused allocation pins nothing
     remember_made_here(path, made, site);
     return file;
   }
@@ -570,19 +570,14 @@ class PosixPlatform : public Platform {
   bool stop_requested() override { return stop_key_pressed(); }
 
  private:
-  // A work file made by this run, kept open so that it stays the file it is (on some file
-  // systems a file's number can change once nothing holds it).
-  struct MadeHere {
-    int pin;
-    FileIdentity identity;
-  };
-
+  // Keeps a descriptor of its own for the work file `path` that this run has just made and
+  // holds open on `fd`: held open, the file keeps its identity (on some file systems a file's
+  // number can change once nothing holds it).
   void remember_made_here(const std::string& path, int fd, Site site) {
     FdGuard pin(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
     if (pin.get() < 0) fail_os(errno, site);
-    FileIdentity identity = identity_of(fd, site);
     forget_made_here(path);
-    work_files_.emplace(path, MadeHere{pin.get(), identity});
+    work_files_.emplace(path, pin.get());
     pin.release();
   }
 
@@ -591,7 +586,7 @@ class PosixPlatform : public Platform {
   // access denied.
   void require_made_here(const std::string& path, int fd, Site site) {
     auto made = work_files_.find(path);
-    if (made != work_files_.end() && identity_of(fd, site) != made->second.identity) {
+    if (made != work_files_.end() && identity_of(fd, site) != identity_of(made->second, site)) {
       fail(code::kAccessDenied, site);
     }
   }
@@ -599,13 +594,13 @@ class PosixPlatform : public Platform {
   void forget_made_here(const std::string& path) {
     auto made = work_files_.find(path);
     if (made == work_files_.end()) return;
-    ::close(made->second.pin);
+    ::close(made->second);
     work_files_.erase(made);
   }
 
   std::unique_ptr<Console> console_;
-  int report_lock_ = -1;  // holds the report file's lock once the file is closed
-  std::map<std::string, MadeHere> work_files_;
+  int report_lock_ = -1;                   // holds the report file's lock once the file is closed
+  std::map<std::string, int> work_files_;  // the work files made, each by a descriptor of it
 };
 
 }  // namespace
