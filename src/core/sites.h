@@ -36,12 +36,12 @@
   X(kTableFull, 230, "NAME.DAT", "add a system to the system table")                              \
   X(kCountOverflow, 231, "NAME.DAT", "add a post to a system's count")                            \
   X(kStoreKey, 232, "NAME.DAT", "take room in the text store for a new system's key")             \
-  X(kCreateUnsorted, 300, "quorvane.tmp", "create the unsorted work file quorvane.tmp anew (anything but a regular file of the user's own is refused)") \
+  X(kCreateUnsorted, 300, "quorvane.tmp", "create the unsorted work file quorvane.tmp anew (a leftover that is not a regular file of the user's own, writable by them, is refused)") \
   X(kWriteUnsorted, 301, "quorvane.tmp", "write a report line to quorvane.tmp")                   \
   X(kCloseUnsorted, 302, "quorvane.tmp", "close quorvane.tmp")                                    \
   X(kRunSort, 310, "sort", "find and start the sort, and look at how it ended")                   \
   X(kOpenSortInput, 311, "quorvane.tmp", "open quorvane.tmp as the sort's input (only the file the run made)")                 \
-  X(kCreateSorted, 312, "quorvane.tmo", "create quorvane.tmo anew as the sort's output")       \
+  X(kCreateSorted, 312, "quorvane.tmo", "create quorvane.tmo anew as the sort's output (a leftover as at 300)")       \
   X(kDeleteUnsorted, 320, "quorvane.tmp", "delete quorvane.tmp")                                  \
   X(kOpenSorted, 330, "quorvane.tmo", "open the sorted work file quorvane.tmo (only the file the run made)")  \
   X(kReadSorted, 331, "quorvane.tmo", "read quorvane.tmo")                                        \
