@@ -186,9 +186,9 @@ TEST(PlantedFiles, AFifoAsAnAreaFileIsRefusedWithoutWaiting) {
   }
 }
 
-// Work files that an earlier run left behind, longer than this run's, are emptied before
-// this run writes them: nothing of theirs reaches the list.
-TEST(LeftoverWorkFiles, AreEmptiedBeforeTheRunWritesThem) {
+// Work files that an earlier run of the same user left behind, longer than this run's, are
+// replaced by files made anew: nothing of theirs reaches the list.
+TEST(LeftoverWorkFiles, AreReplacedBeforeTheRunWritesThem) {
   std::string stale;
   for (int i = 0; i < 10; ++i) stale += "WWIVnet    Node  9999        9999 Posts (left over)\r\n";
   for (const char* name : {"quorvane.tmp", "quorvane.tmo"}) {
