@@ -1,38 +1,9 @@
 #include "scan/record_reader.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 namespace quorvane {
-namespace {
-
-// How long a side looks at a piece's state before it sleeps until the other side changes it:
-// a piece is read in about 10 µs and scanned in 5 to 30, so the other side mostly gets there
-// within that time, and a sleeper takes as long again to wake, longer still when its
-// processor has gone idle meanwhile.
-constexpr auto kSpinTime = std::chrono::microseconds(500);
-
-}  // namespace
-
-void RecordReader::await(std::atomic<int>& state, int wanted) {
-  auto here = [&] { return state.load(std::memory_order_acquire) == wanted || stopping_.load(); };
-  if (here()) return;
-  const auto until = std::chrono::steady_clock::now() + kSpinTime;
-  for (int i = 1;; ++i) {
-    if (here()) return;
-    if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
-  }
-  std::unique_lock<std::mutex> lock(sleep_mutex_);
-  woken_.wait(lock, here);
-}
-
-void RecordReader::set_state(std::atomic<int>& state, int value) {
-  state.store(value, std::memory_order_release);
-  // A side that found the old value under the mutex is asleep by now, so the notice reaches it.
-  { std::lock_guard<std::mutex> lock(sleep_mutex_); }
-  woken_.notify_all();
-}
 
 RecordReader::RecordReader(File& file, Site site, std::size_t record_size, std::uint64_t records,
                            std::size_t buffer_size, ThreadStarter start_thread)
@@ -49,10 +20,7 @@ RecordReader::RecordReader(File& file, Site site, std::size_t record_size, std::
 }
 
 RecordReader::~RecordReader() {
-  stopping_.store(true);
-  for (Piece& piece : pieces_) {  // a change of state wakes a reading thread that waits
-    set_state(piece.state, Piece::kFree);
-  }
+  hand_off_.stop();
   if (reader_.joinable()) reader_.join();
 }
 
@@ -66,8 +34,8 @@ void RecordReader::read_ahead() {
 void RecordReader::read_from(std::uint64_t first) {
   for (std::uint64_t n = first;; ++n) {
     Piece& piece = pieces_[n % kPieces];
-    await(piece.state, Piece::kFree);
-    if (stopping_.load() || read_piece(n)) return;
+    hand_off_.await(piece.state, Piece::kFree);
+    if (hand_off_.stopping() || read_piece(n)) return;
   }
 }
 
@@ -86,7 +54,7 @@ bool RecordReader::read_piece(std::uint64_t n) {
   read_total_ += piece.length;
   bool last = piece.failed || piece.length < ask || read_total_ >= wanted_;
   piece.last = last;
-  set_state(piece.state, Piece::kFilled);
+  hand_off_.set(piece.state, Piece::kFilled);
   return last;
 }
 
@@ -94,7 +62,7 @@ void RecordReader::take_next_piece(std::size_t left) {
   std::uint64_t n = started_ ? current_ + 1 : 0;
   Piece& next = pieces_[n % kPieces];
   if (reader_.joinable()) {
-    await(next.state, Piece::kFilled);
+    hand_off_.await(next.state, Piece::kFilled);
   } else {
     read_piece(n);
   }
@@ -103,7 +71,7 @@ void RecordReader::take_next_piece(std::size_t left) {
   if (left > 0) std::memmove(front, begin_, left);
   if (started_) {
     Piece& done = pieces_[current_ % kPieces];
-    set_state(done.state, Piece::kFree);
+    hand_off_.set(done.state, Piece::kFree);
   }
   current_ = n;
   started_ = true;

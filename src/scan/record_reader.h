@@ -9,17 +9,16 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <thread>
 
 #include "platform/helper_thread.h"
 #include "platform/platform.h"
+#include "scan/hand_off.h"
 
 namespace quorvane {
 
@@ -27,12 +26,13 @@ class RecordReader {
  public:
   /// Starts a task on a thread of its own, or gives a thread that is not joinable.
   using ThreadStarter = std::thread (*)(std::function<void()>);
+  static constexpr std::size_t kBufferSize = 1 << 16;
 
   /// Reads `records` records of `record_size` bytes from `file`; a read that fails is a
   /// failure at `site`. `start_thread` starts the reading thread (start_beside, or another
   /// way for the tests).
   RecordReader(File& file, Site site, std::size_t record_size, std::uint64_t records,
-               std::size_t buffer_size = 1 << 16, ThreadStarter start_thread = start_beside);
+               std::size_t buffer_size = kBufferSize, ThreadStarter start_thread = start_beside);
   /// Stops the reads and waits for the one under way.
   ~RecordReader();
   RecordReader(const RecordReader&) = delete;
@@ -67,11 +67,6 @@ class RecordReader {
     std::exception_ptr failed;      // the read's failure
   };
 
-  // Waits until `state` is `wanted`, or until the reader is stopping: a short spin, then a
-  // sleep until the other side changes a state.
-  void await(std::atomic<int>& state, int wanted);
-  // Sets `state` to `value` and wakes a side that sleeps on it.
-  void set_state(std::atomic<int>& state, int value);
   // The reads from piece `first` on, until the last piece or a stop.
   void read_from(std::uint64_t first);
   // Reads piece number `n` into its place in the ring; true when it is the last.
@@ -87,9 +82,7 @@ class RecordReader {
   const ThreadStarter start_thread_;
   Piece pieces_[kPieces];
   std::uint64_t read_total_ = 0;  // bytes read so far, by whichever side reads
-  std::atomic<bool> stopping_{false};
-  std::mutex sleep_mutex_;  // held by a side that checks the states before it sleeps
-  std::condition_variable woken_;
+  HandOff hand_off_;
   std::thread reader_;
 
   // The scan's side.
