@@ -1,13 +1,18 @@
 // A task run on a thread of its own beside the caller, for work that overlaps the caller's:
-// the header file read a few pieces ahead of the scan. Where the system lets a process
-// choose, the thread is kept off the caller's processor: a new thread otherwise often starts
-// on its creator's processor and stays there for milliseconds, the two taking turns.
+// the header file read a few pieces ahead of the scan, the texts' first pieces read ahead of
+// it. Where the system lets a process choose, the thread is kept off the caller's processor:
+// a new thread otherwise often starts on its creator's processor and stays there for
+// milliseconds, the two taking turns.
 #pragma once
 
 #include <functional>
 #include <thread>
 
 namespace quorvane {
+
+/// How many processors the process may run on besides the one it is on: 0 when it may run
+/// on one only.
+unsigned spare_processors();
 
 /// Starts `task` on a new thread; a thread that is not joinable (nothing started) when the
 /// system gives none, or when the process may run on one processor only.

@@ -1,11 +1,21 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/helper_thread.h"
 
 namespace quorvane {
+
+unsigned spare_processors() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    return static_cast<unsigned>(std::max(CPU_COUNT(&allowed) - 1, 0));
+  }
+  unsigned all = std::thread::hardware_concurrency();
+  return all > 1 ? all - 1 : 0;
+}
 
 std::thread start_beside(std::function<void()> task) {
   cpu_set_t allowed;

@@ -4,6 +4,11 @@
 
 namespace quorvane {
 
+unsigned spare_processors() {
+  unsigned all = std::thread::hardware_concurrency();
+  return all > 1 ? all - 1 : 0;
+}
+
 std::thread start_beside(std::function<void()> task) {
   try {
     return std::thread(std::move(task));

@@ -24,6 +24,16 @@ class File {
   /// Reads up to `n` bytes at byte `offset`, leaving the current position alone; fewer only
   /// at the end of the file.
   virtual std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site site) = 0;
+  /// True when read_at_concurrently is this file's cheapest way to read many pieces: it is
+  /// read by positional reads that several threads can make at once, and nothing cheaper
+  /// serves it any more (no mapping). A file that does not say so is read by read_at alone.
+  virtual bool reads_concurrently() { return false; }
+  /// Reads as read_at does, from any thread, several at once and beside read_at; a file that
+  /// does not read concurrently reads by read_at, on the caller's thread only.
+  virtual std::size_t read_at_concurrently(std::uint64_t offset, char* buffer, std::size_t n,
+                                           Site site) {
+    return read_at(offset, buffer, n, site);
+  }
   /// The file's present length in bytes.
   virtual std::uint64_t size(Site site) = 0;
   /// Writes all of `bytes` at once; a write that stores fewer bytes is failure 61.
@@ -130,7 +140,8 @@ class PlatformWrapper : public Platform {
   Platform& target_;
 };
 
-/// Forwards every call to another file; the file-level counterpart of PlatformWrapper.
+/// Forwards every call to another file; the file-level counterpart of PlatformWrapper. It
+/// offers no concurrent reads, which would pass by an override of read_at.
 class FileWrapper : public File {
  public:
   explicit FileWrapper(std::unique_ptr<File> target) : target_(std::move(target)) {}

@@ -139,6 +139,13 @@ class PosixFile : public File {
     return done + read_direct(offset + done, buffer + done, n - done, site);
   }
 
+  /// Once the mapping has given way to pread (or the file could not be mapped).
+  bool reads_concurrently() override { return !mappable_; }
+  std::size_t read_at_concurrently(std::uint64_t offset, char* buffer, std::size_t n,
+                                   Site site) override {
+    return read_direct(offset, buffer, n, site);
+  }
+
   std::uint64_t size(Site site) override {
     struct stat st;
     if (::fstat(fd_, &st) != 0) fail_os(errno, site);
@@ -170,7 +177,7 @@ class PosixFile : public File {
   }
 
  private:
-  std::size_t read_direct(std::uint64_t offset, char* buffer, std::size_t n, Site site) {
+  std::size_t read_direct(std::uint64_t offset, char* buffer, std::size_t n, Site site) const {
     std::size_t done = 0;
     while (done < n) {
       ssize_t got = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));

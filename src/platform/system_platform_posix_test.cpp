@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <new>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/failure.h"
@@ -94,6 +96,26 @@ TEST(PosixFileReadAt, AFileWrittenInSmallPiecesGivesItsBytesAsTheReadsChangeThei
     std::size_t n = random() % 20000;
     ASSERT_EQ(read_at(*file, offset, n), expected_at(bytes, offset, n)) << offset << " " << n;
   }
+  // Reads from several threads at once, beside read_at, give the same bytes.
+  std::vector<std::thread> readers;
+  std::atomic<int> wrong{0};
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    readers.emplace_back([&, seed] {
+      std::mt19937_64 mine(seed);
+      std::string buffer(300, '\0');
+      for (int i = 0; i < 3000; ++i) {
+        std::uint64_t offset = mine() % (bytes.size() + 1000);
+        std::size_t got = file->read_at_concurrently(offset, buffer.data(), 300, Site::kReadText);
+        if (buffer.substr(0, got) != expected_at(bytes, offset, 300)) wrong.fetch_add(1);
+      }
+    });
+  }
+  for (int i = 0; i < 500; ++i) {
+    std::uint64_t offset = random() % bytes.size();
+    ASSERT_EQ(read_at(*file, offset, 256), expected_at(bytes, offset, 256)) << offset;
+  }
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 // Cut the file short after a read has mapped it, then read: the pages past the new end are

@@ -10,6 +10,17 @@ bool FirstLineReader::fill(std::uint64_t offset, std::size_t n) {
   return window_length_ > 0;
 }
 
+std::string_view FirstLineReader::first_line(std::uint64_t offset, std::size_t length,
+                                             std::string_view first_piece) {
+  bool inside = offset >= window_offset_ && offset < window_offset_ + window_length_;
+  if (!inside && length > 0) {
+    window_offset_ = offset;
+    window_length_ = first_piece.copy(window_.data(), window_.size());
+    if (window_length_ == 0) return {};  // the file holds nothing there
+  }
+  return first_line(offset, length);
+}
+
 std::string_view FirstLineReader::first_line(std::uint64_t offset, std::size_t length) {
   line_.clear();
   std::size_t ask = shares_windows(length) ? window_.size() : piece_;

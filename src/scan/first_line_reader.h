@@ -25,6 +25,14 @@ class FirstLineReader {
   /// Of the `length` bytes at byte `offset` (cut at the end of the file), the bytes before
   /// the first CR or LF; valid until the next call.
   std::string_view first_line(std::uint64_t offset, std::size_t length);
+  /// As first_line, where `first_piece` holds what a read of piece_size() bytes at `offset`
+  /// gave (fewer only at the end of the file); used in place of that read when the text is
+  /// not in the window already.
+  std::string_view first_line(std::uint64_t offset, std::size_t length,
+                              std::string_view first_piece);
+
+  /// The bytes that the first read of a text asks for when it does not share windows.
+  std::size_t piece_size() const { return piece_; }
 
   /// Whether a text of `length` bytes is read with a whole window, which its neighbours then
   /// share, rather than with a read of its own.

@@ -9,23 +9,52 @@
 #include "scan/header_record.h"
 #include "scan/origin.h"
 #include "scan/record_reader.h"
+#include "scan/text_read_ahead.h"
 
 namespace quorvane {
 namespace {
 
-// The texts of the gateway posts: their first lines, and the text file's length, asked the
-// first time a text needs it.
+// With fewer posts than this left, starting the helpers that read texts ahead costs more
+// than they save: a helper takes some 0.1 to 0.3 ms to start, and saves about 1 µs a text.
+constexpr std::uint64_t kPostsWorthReadingAhead = 1024;
+
+// The texts of the gateway posts: their first lines, read ahead on helper threads where each
+// text takes a read of its own and the text file reads concurrently, and the text file's
+// length, asked the first time a text needs it.
 class GatewayTexts {
  public:
-  explicit GatewayTexts(File& file) : file_(file), lines_(file) {}
+  GatewayTexts(File& file, const ScanHelpers& helpers)
+      : file_(file), lines_(file), helpers_(helpers) {}
 
-  /// Of the `length` bytes at byte `offset`, the first line.
-  std::string_view first_line(std::uint64_t offset, std::size_t length) {
+  /// Of the `length` bytes at byte `offset`, the text of post number `post`, the first line.
+  std::string_view first_line(std::uint64_t post, std::uint64_t offset, std::size_t length) {
+    if (ahead_) {
+      std::ptrdiff_t got = ahead_->take(post, piece_);
+      if (got >= 0)
+        return lines_.first_line(offset, length, {piece_, static_cast<std::size_t>(got)});
+    }
     return lines_.first_line(offset, length);
   }
 
   /// Whether a text of `length` bytes shares its reads with its neighbours.
   bool shares_reads(std::size_t length) const { return lines_.shares_windows(length); }
+
+  /// At post number `post` of `count`, a gateway post: starts the helpers that read texts
+  /// ahead when its text takes a read of its own, the text file has come to read
+  /// concurrently and enough posts are left; once they run, asks for the texts of the posts
+  /// whose records are `at_hand` (those after this one), as far as there is room.
+  void read_texts_ahead(std::uint64_t post, std::uint64_t count, std::string_view record,
+                        std::string_view at_hand) {
+    if (!ahead_ && !given_up_) start_helpers(count - post, record);
+    if (!ahead_) return;
+    for (std::uint64_t next = std::max(considered_, post) + 1;
+         (next - post) * kRecordSize <= at_hand.size(); ++next) {
+      std::string_view later = at_hand.substr((next - post - 1) * kRecordSize, kRecordSize);
+      std::optional<std::uint64_t> offset = own_read_offset(later);
+      if (offset && !ahead_->ask(next, *offset, lines_.piece_size())) return;
+      considered_ = next;
+    }
+  }
 
   /// How many of the `length` bytes at byte `offset` the text file holds.
   std::size_t held(std::uint64_t offset, std::size_t length) {
@@ -35,15 +64,51 @@ class GatewayTexts {
   }
 
  private:
+  // At a gateway post with `left` posts after it, whose record is `record`.
+  void start_helpers(std::uint64_t left, std::string_view record) {
+    if (!own_read_offset(record)) return;
+    if (left < kPostsWorthReadingAhead) {
+      given_up_ = true;
+      return;
+    }
+    if (!file_.reads_concurrently()) return;  // asked again at the next such text
+    given_up_ = true;
+    unsigned readers = helpers_.text_readers;
+    if (readers == 0) {
+      readers = spare_processors();
+      if (readers < 2) return;  // one helper beside the scan made it slower than none
+    }
+    ahead_.emplace(file_, std::min(readers, TextReadAhead::kMostHelpers), helpers_.start_thread);
+    if (!ahead_->started()) ahead_.reset();
+  }
+
+  // Where the text of `record` starts when it is a gateway post whose text takes a read of
+  // its own; nothing for any other record, and for one whose fields the count fails on.
+  std::optional<std::uint64_t> own_read_offset(std::string_view record) const {
+    if (record.size() < kRecordSize || !is_gateway_post(record)) return std::nullopt;
+    std::int32_t position = HeaderRecord(record).text_position();
+    std::int32_t length = HeaderRecord(record).text_length();
+    if (position < 1 || length < INT16_MIN || length > INT16_MAX) return std::nullopt;
+    std::size_t asked = asked_length(static_cast<std::int16_t>(length));
+    if (asked == 0 || shares_reads(asked)) return std::nullopt;
+    return static_cast<std::uint64_t>(position) - 1;
+  }
+
   File& file_;
   FirstLineReader lines_;
   std::optional<std::uint64_t> file_length_;
+  const ScanHelpers& helpers_;
+  std::optional<TextReadAhead> ahead_;
+  bool given_up_ = false;         // the helpers will not be started
+  std::uint64_t considered_ = 0;  // the last post whose record was looked at for a piece
+  char piece_[TextReadAhead::kPieceSize];
 };
 
 // The key of a gateway post: its text's first line, read from where the record points. The
 // store takes room for the whole length asked before the read and keeps, after it, only the
 // bytes the text holds.
-std::string_view gateway_post_key(std::string_view record, GatewayTexts& texts, TextBudget& store) {
+std::string_view gateway_post_key(std::uint64_t post, std::string_view record, GatewayTexts& texts,
+                                  TextBudget& store) {
   std::int32_t position = HeaderRecord(record).text_position();
   if (position == INT32_MIN) fail(code::kOverflow, Site::kPositionRange);
   std::int32_t length = HeaderRecord(record).text_length();
@@ -56,7 +121,7 @@ std::string_view gateway_post_key(std::string_view record, GatewayTexts& texts, 
     return gateway_line_key({});
   }
   std::uint64_t offset = static_cast<std::uint64_t>(position) - 1;
-  std::string_view key = gateway_line_key(texts.first_line(offset, asked));
+  std::string_view key = gateway_line_key(texts.first_line(post, offset, asked));
   store.keep_text(texts.held(offset, asked));
   return key;
 }
@@ -95,13 +160,14 @@ constexpr std::size_t kPrefetchAhead = 4;
 // At a gateway post whose text shares its reads with its neighbours, the header's reads
 // move to a thread of their own: with such texts the scan's own work (the first lines, the
 // table) takes most of its time, and the copies of the header file can overlap it. Texts
-// that each take a read of their own keep the process to one thread, where the system
-// serves those reads more cheaply: a process of one thread uses its file descriptors without
-// taking a reference to them, and in an area of 32,767 texts of 16 KB a second thread made
-// the scan about 3 ms slower. True once the reader has been asked: it is asked once (with
-// fewer pieces left later, or no thread to be had, asking again would change nothing).
-bool start_reading_ahead(std::string_view record, const GatewayTexts& texts,
-                         RecordReader& records) {
+// that each take a read of their own leave the header's reads on the scan's thread: there the
+// scan waits for the texts, not for the header (in an area of 32,767 texts of 16 KB, a header
+// thread beside a scan that made those reads itself made it about 3 ms slower); those texts
+// are read ahead by helpers of their own (GatewayTexts). True once the reader has been asked:
+// it is asked once (with fewer pieces left later, or no thread to be had, asking again would
+// change nothing).
+bool start_reading_records_ahead(std::string_view record, const GatewayTexts& texts,
+                                 RecordReader& records) {
   if (record.size() < kRecordSize) return false;  // the last record: nothing left to read
   std::int32_t length = HeaderRecord(record).text_length();
   if (length < INT16_MIN || length > INT16_MAX) return false;  // the count fails on it
@@ -118,18 +184,21 @@ int record_count(std::uint64_t length) {
   return static_cast<int>(count);
 }
 
-void scan_posts(File& header, File& text, TextBudget& store, Tally& tally) {
+void scan_posts(File& header, File& text, TextBudget& store, Tally& tally,
+                const ScanHelpers& helpers) {
   int count = record_count(header.size(Site::kHeaderLength));
-  RecordReader records(header, Site::kReadRecord, kRecordSize, static_cast<std::uint64_t>(count));
-  GatewayTexts texts(text);
+  RecordReader records(header, Site::kReadRecord, kRecordSize, static_cast<std::uint64_t>(count),
+                       RecordReader::kBufferSize, helpers.start_thread);
+  GatewayTexts texts(text, helpers);
   NetworkEntries networks;
   bool reading_ahead = false;
   for (int r = 1; r <= count; ++r) {
     store.hold_record(kRecordSize, Site::kHoldRecord);
     std::string_view record = records.next();
     if (is_gateway_post(record)) {
-      if (!reading_ahead) reading_ahead = start_reading_ahead(record, texts, records);
-      tally.count(gateway_post_key(record, texts, store));
+      if (!reading_ahead) reading_ahead = start_reading_records_ahead(record, texts, records);
+      texts.read_texts_ahead(r, count, record, records.at_hand());
+      tally.count(gateway_post_key(r, record, texts, store));
     } else {
       std::string_view at_hand = records.at_hand();
       if (at_hand.size() >= kPrefetchAhead * kRecordSize) {

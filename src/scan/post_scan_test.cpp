@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
 #include "scan/first_line_reader.h"
 #include "support/area_builder.h"
 #include "support/failure_of.h"
@@ -141,6 +144,91 @@ TEST(FirstLineReader, ReadsOnlyTheFirstLineAndServesNeighboursFromItsWindow) {
   EXPECT_EQ(across.first_line(190, 1000), std::string(10, 'x'));
   EXPECT_EQ(across.first_line(201, 1000), "rest");
   EXPECT_EQ(across.first_line(205, 1000), "");
+}
+
+// The texts of an area read ahead on helper threads give the same count, and the same
+// failure at the same post, as the texts read one by one.
+std::thread plain_thread(std::function<void()> task) {
+  return std::thread(std::move(task));
+}
+
+struct ScanOutcome {
+  std::vector<SystemEntry> entries;
+  std::optional<Failure> failure;
+  int concurrent_reads = 0;
+};
+
+ScanOutcome scan_reading_ahead(const AreaBuilder& area, bool ahead, std::uint64_t failing_offset) {
+  MemoryFile header(area.header());
+  testing::ConcurrentMemoryFile text(area.text(), ahead, failing_offset);
+  TextBudget store;
+  Tally tally(store);
+  ScanOutcome outcome;
+  outcome.failure = testing::failure_of([&] {
+    scan_posts(header, text, store, tally, {plain_thread, 3});
+  });
+  outcome.entries = tally.entries();
+  outcome.concurrent_reads = text.concurrent_reads.load();
+  return outcome;
+}
+
+// 1,500 gateway posts with texts of 5,000 bytes (each takes a read of its own) among network
+// posts, short texts that share windows, first lines longer than the first piece, texts past
+// the file's end and before its start. The keys are up to `systems` different ones of 60
+// bytes, and three of 701.
+AreaBuilder read_ahead_area(int systems) {
+  AreaBuilder area;
+  for (int i = 0; i < 1500; ++i) {
+    std::string key = std::to_string(i % systems * 7919 % 1000003);
+    key.resize(60, '-');
+    if (i % 11 == 0) key = std::string(700, 'x') + std::to_string(i % 3);  // 3 long keys
+    std::string text = key + "\r";
+    text.resize(i % 13 == 0 ? 100 : 5000, 'b');
+    area.gateway_post(text);
+    if (i % 7 == 0) area.network_post(static_cast<std::int16_t>(i % 500));
+    if (i % 97 == 0) area.gateway_post_at(i % 2 == 0 ? 0 : 100000000, 5000);
+  }
+  return area;
+}
+
+TEST(PostScan, TextsReadAheadGiveTheCountOfTextsReadOneByOne) {
+  AreaBuilder area = read_ahead_area(300);
+  ScanOutcome one_by_one = scan_reading_ahead(area, false, UINT64_MAX);
+  ScanOutcome ahead = scan_reading_ahead(area, true, UINT64_MAX);
+  ASSERT_FALSE(one_by_one.failure);
+  ASSERT_FALSE(ahead.failure);
+  EXPECT_EQ(one_by_one.concurrent_reads, 0);
+  EXPECT_GT(ahead.concurrent_reads, 1000);  // the helpers did read
+  ASSERT_EQ(ahead.entries.size(), one_by_one.entries.size());
+  for (std::size_t i = 0; i < ahead.entries.size(); ++i) {
+    EXPECT_EQ(ahead.entries[i].key, one_by_one.entries[i].key) << i;
+    EXPECT_EQ(ahead.entries[i].posts, one_by_one.entries[i].posts) << i;
+  }
+}
+
+TEST(PostScan, AFailedReadAheadEndsTheScanWhereReadingOneByOneEndsIt) {
+  // With every key a new one, the keys fill the text store at about the 900th post.
+  AreaBuilder area = read_ahead_area(1500);
+  const std::string& text = area.text();
+  auto offset_of_post = [&](int i) { return text.find(std::to_string(i * 7919 % 1000003) + "-"); };
+  struct Case {
+    int failing_post;
+    int expected_code;
+  };
+  const Case cases[] = {{400, code::kDeviceFault}, {1400, code::kStoreFull}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing_post);
+    std::uint64_t failing_offset = offset_of_post(c.failing_post);
+    ScanOutcome one_by_one = scan_reading_ahead(area, false, failing_offset);
+    ScanOutcome ahead = scan_reading_ahead(area, true, failing_offset);
+    ASSERT_TRUE(one_by_one.failure);
+    ASSERT_TRUE(ahead.failure);
+    EXPECT_EQ(one_by_one.failure->code, c.expected_code);
+    EXPECT_EQ(ahead.failure->code, c.expected_code);
+    EXPECT_EQ(ahead.failure->site, one_by_one.failure->site);
+    EXPECT_EQ(ahead.entries.size(), one_by_one.entries.size());
+    EXPECT_GT(ahead.concurrent_reads, 300);
+  }
 }
 
 // A file in memory that notes how many bytes each read asks for.

@@ -1,11 +1,14 @@
-// A File held in memory, for unit tests of the readers and writers: it counts its reads so
+// Files held in memory, for unit tests of the readers and writers: they count their reads so
 // that a test can tell how often the file was asked.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "core/failure.h"
 #include "platform/platform.h"
 
 namespace quorvane::testing {
@@ -39,6 +42,35 @@ class MemoryFile : public File {
  private:
   std::string bytes_;
   std::uint64_t position_ = 0;
+};
+
+/// A MemoryFile that reads concurrently when `concurrent` is true (without counting those
+/// reads in `reads`), and whose reads that start at `failing_offset` fail with a device
+/// fault, whichever way they read.
+class ConcurrentMemoryFile : public MemoryFile {
+ public:
+  explicit ConcurrentMemoryFile(std::string bytes, bool concurrent = true,
+                                std::uint64_t failing_offset = UINT64_MAX)
+      : MemoryFile(std::move(bytes)), concurrent_(concurrent), failing_offset_(failing_offset) {}
+
+  bool reads_concurrently() override { return concurrent_; }
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site site) override {
+    if (offset == failing_offset_) fail(code::kDeviceFault, site);
+    return MemoryFile::read_at(offset, buffer, n, site);
+  }
+  std::size_t read_at_concurrently(std::uint64_t offset, char* buffer, std::size_t n,
+                                   Site site) override {
+    concurrent_reads.fetch_add(1);
+    if (offset == failing_offset_) fail(code::kDeviceFault, site);
+    if (offset >= bytes().size()) return 0;
+    return bytes().copy(buffer, n, offset);
+  }
+
+  std::atomic<int> concurrent_reads{0};
+
+ private:
+  bool concurrent_;
+  std::uint64_t failing_offset_;
 };
 
 }  // namespace quorvane::testing
