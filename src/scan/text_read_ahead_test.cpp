@@ -14,7 +14,9 @@ namespace {
 
 using ConcurrentFile = testing::ConcurrentMemoryFile;
 
-std::thread plain_thread(std::function<void()> task) { return std::thread(std::move(task)); }
+std::thread plain_thread(std::function<void()> task) {
+  return std::thread(std::move(task));
+}
 
 std::string numbered_bytes(std::size_t n) {
   std::string bytes(n, '\0');
