@@ -9,9 +9,12 @@
 #include "support/area_builder.h"
 #include "support/failure_of.h"
 #include "support/memory_file.h"
+#include "support/plain_thread.h"
 
 namespace quorvane {
 namespace {
+
+using testing::plain_thread;
 
 using testing::AreaBuilder;
 using testing::MemoryFile;
@@ -148,10 +151,6 @@ TEST(FirstLineReader, ReadsOnlyTheFirstLineAndServesNeighboursFromItsWindow) {
 
 // The texts of an area read ahead on helper threads give the same count, and the same
 // failure at the same post, as the texts read one by one.
-std::thread plain_thread(std::function<void()> task) {
-  return std::thread(std::move(task));
-}
-
 struct ScanOutcome {
   std::vector<SystemEntry> entries;
   std::optional<Failure> failure;

@@ -7,9 +7,12 @@
 
 #include "scan/buffered_reader.h"
 #include "support/failure_of.h"
+#include "support/plain_thread.h"
 
 namespace quorvane {
 namespace {
+
+using testing::plain_thread;
 
 // A file in memory that notes the size of every read and can fail one of them.
 class NotingFile : public File {
@@ -37,11 +40,6 @@ class NotingFile : public File {
   std::size_t position_ = 0;
   int failing_read_;
 };
-
-// A reading thread wherever the test runs, on one processor too.
-std::thread plain_thread(std::function<void()> task) {
-  return std::thread(std::move(task));
-}
 
 std::string numbered_bytes(std::size_t n) {
   std::string bytes(n, '\0');

@@ -8,20 +8,18 @@
 
 #include "support/failure_of.h"
 #include "support/memory_file.h"
+#include "support/plain_thread.h"
+#include "support/random_text.h"
 
 namespace quorvane {
 namespace {
 
+using testing::plain_thread;
+
 using ConcurrentFile = testing::ConcurrentMemoryFile;
 
-std::thread plain_thread(std::function<void()> task) {
-  return std::thread(std::move(task));
-}
-
-std::string numbered_bytes(std::size_t n) {
-  std::string bytes(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
-  return bytes;
+std::string some_bytes(std::size_t n) {
+  return testing::RandomText(7).text(n, "abcdefghijklmnopqrstuvwxyz0123456789");
 }
 
 // Takes the piece of `post` as a string; nothing when it was not asked for.
@@ -33,7 +31,7 @@ std::optional<std::string> take(TextReadAhead& ahead, std::uint64_t post) {
 }
 
 TEST(TextReadAhead, GivesEachPostThePieceAReadGivesWithAnyNumberOfHelpers) {
-  const std::string bytes = numbered_bytes(1 << 20);
+  const std::string bytes = some_bytes(1 << 20);
   for (unsigned helpers = 1; helpers <= TextReadAhead::kMostHelpers; ++helpers) {
     SCOPED_TRACE(helpers);
     ConcurrentFile file(bytes);
@@ -64,7 +62,7 @@ TEST(TextReadAhead, GivesEachPostThePieceAReadGivesWithAnyNumberOfHelpers) {
 }
 
 TEST(TextReadAhead, AFailedReadIsTheFailureOfItsPostAndOfNoOther) {
-  const std::string bytes = numbered_bytes(100000);
+  const std::string bytes = some_bytes(100000);
   ConcurrentFile file(bytes, true, 5000);
   TextReadAhead ahead(file, 3, plain_thread);
   ASSERT_TRUE(ahead.started());
@@ -92,14 +90,14 @@ TEST(TextReadAhead, HelpersThatCannotAllStartLeaveNoneRunning) {
   auto first_only = [](std::function<void()> task) {
     return ++started == 1 ? std::thread(std::move(task)) : std::thread();
   };
-  ConcurrentFile file(numbered_bytes(1000));
+  ConcurrentFile file(some_bytes(1000));
   TextReadAhead ahead(file, 4, first_only);
   EXPECT_FALSE(ahead.started());
   EXPECT_EQ(started, 2);
 }
 
 TEST(TextReadAhead, EndsWithPiecesAskedAndNotTaken) {
-  ConcurrentFile file(numbered_bytes(100000));
+  ConcurrentFile file(some_bytes(100000));
   {
     TextReadAhead ahead(file, 4, plain_thread);
     for (std::uint64_t post = 1; ahead.ask(post, post * 100, 256); ++post) {
