@@ -12,7 +12,7 @@ constexpr auto kSpinTime = std::chrono::microseconds(500);
 
 }  // namespace
 
-bool HandOff::await(const std::atomic<int>& state, int wanted) {
+void HandOff::await(const std::atomic<int>& state, int wanted) {
   auto here = [&] { return state.load() == wanted || stopping_.load(); };
   if (!here()) {
     const auto until = std::chrono::steady_clock::now() + kSpinTime;
@@ -26,11 +26,10 @@ bool HandOff::await(const std::atomic<int>& state, int wanted) {
         sleepers_.fetch_add(1);
         woken_.wait(lock, here);
         sleepers_.fetch_sub(1);
-        break;
+        return;
       }
     }
   }
-  return state.load() == wanted;
 }
 
 void HandOff::set(std::atomic<int>& state, int value) {

@@ -12,8 +12,8 @@ namespace quorvane {
 
 class HandOff {
  public:
-  /// Waits until `state` is `wanted`, or until stop(); true when it is `wanted`.
-  bool await(const std::atomic<int>& state, int wanted);
+  /// Waits until `state` is `wanted`, or until stop().
+  void await(const std::atomic<int>& state, int wanted);
   /// Sets `state` to `value` and wakes a side that sleeps.
   void set(std::atomic<int>& state, int value);
   /// Ends every wait, now and later.

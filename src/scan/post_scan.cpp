@@ -14,6 +14,15 @@
 namespace quorvane {
 namespace {
 
+// The bytes that the text read of a whole gateway record asks for; nothing for a record cut
+// short, or one whose length the count fails on.
+std::optional<std::size_t> asked_of(std::string_view record) {
+  if (record.size() < kRecordSize) return std::nullopt;
+  std::int32_t length = HeaderRecord(record).text_length();
+  if (length < INT16_MIN || length > INT16_MAX) return std::nullopt;
+  return asked_length(static_cast<std::int16_t>(length));
+}
+
 // With fewer posts than this left, starting the helpers that read texts ahead costs more
 // than they save: a helper takes some 0.1 to 0.3 ms to start, and saves about 1 µs a text.
 constexpr std::uint64_t kPostsWorthReadingAhead = 1024;
@@ -66,13 +75,10 @@ class GatewayTexts {
  private:
   // At a gateway post with `left` posts after it, whose record is `record`.
   void start_helpers(std::uint64_t left, std::string_view record) {
+    if (!file_.reads_concurrently()) return;  // asked again at the next gateway post
     if (!own_read_offset(record)) return;
-    if (left < kPostsWorthReadingAhead) {
-      given_up_ = true;
-      return;
-    }
-    if (!file_.reads_concurrently()) return;  // asked again at the next such text
     given_up_ = true;
+    if (left < kPostsWorthReadingAhead) return;
     unsigned readers = helpers_.text_readers;
     if (readers == 0) {
       readers = spare_processors();
@@ -85,12 +91,11 @@ class GatewayTexts {
   // Where the text of `record` starts when it is a gateway post whose text takes a read of
   // its own; nothing for any other record, and for one whose fields the count fails on.
   std::optional<std::uint64_t> own_read_offset(std::string_view record) const {
-    if (record.size() < kRecordSize || !is_gateway_post(record)) return std::nullopt;
+    if (!is_gateway_post(record)) return std::nullopt;
+    std::optional<std::size_t> asked = asked_of(record);
+    if (!asked || *asked == 0 || shares_reads(*asked)) return std::nullopt;
     std::int32_t position = HeaderRecord(record).text_position();
-    std::int32_t length = HeaderRecord(record).text_length();
-    if (position < 1 || length < INT16_MIN || length > INT16_MAX) return std::nullopt;
-    std::size_t asked = asked_length(static_cast<std::int16_t>(length));
-    if (asked == 0 || shares_reads(asked)) return std::nullopt;
+    if (position < 1) return std::nullopt;
     return static_cast<std::uint64_t>(position) - 1;
   }
 
@@ -168,10 +173,9 @@ constexpr std::size_t kPrefetchAhead = 4;
 // change nothing).
 bool start_reading_records_ahead(std::string_view record, const GatewayTexts& texts,
                                  RecordReader& records) {
-  if (record.size() < kRecordSize) return false;  // the last record: nothing left to read
-  std::int32_t length = HeaderRecord(record).text_length();
-  if (length < INT16_MIN || length > INT16_MAX) return false;  // the count fails on it
-  if (!texts.shares_reads(asked_length(static_cast<std::int16_t>(length)))) return false;
+  // The last record leaves nothing to read; on a length out of range the count fails.
+  std::optional<std::size_t> asked = asked_of(record);
+  if (!asked || !texts.shares_reads(*asked)) return false;
   records.read_ahead();
   return true;
 }
