@@ -14,6 +14,10 @@ namespace quorvane {
 /// on one only.
 unsigned spare_processors();
 
+/// Starts a task on a thread of its own, or gives a thread that is not joinable: start_beside,
+/// or another way for the tests.
+using ThreadStarter = std::thread (*)(std::function<void()>);
+
 /// Starts `task` on a new thread; a thread that is not joinable (nothing started) when the
 /// system gives none, or when the process may run on one processor only.
 std::thread start_beside(std::function<void()> task);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <thread>
 
 #include "platform/helper_thread.h"
@@ -20,7 +19,7 @@ int record_count(std::uint64_t length);
 /// Where the scan's helper threads come from: the system by default; the tests give threads
 /// wherever they run, on one processor too.
 struct ScanHelpers {
-  std::thread (*start_thread)(std::function<void()>) = start_beside;
+  ThreadStarter start_thread = start_beside;
   /// Threads that read texts ahead: 0 for as many as the spare processors, up to 4.
   unsigned text_readers = 0;
 };

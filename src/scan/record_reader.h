@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -24,8 +23,6 @@ namespace quorvane {
 
 class RecordReader {
  public:
-  /// Starts a task on a thread of its own, or gives a thread that is not joinable.
-  using ThreadStarter = std::thread (*)(std::function<void()>);
   static constexpr std::size_t kBufferSize = 1 << 16;
 
   /// Reads `records` records of `record_size` bytes from `file`; a read that fails is a

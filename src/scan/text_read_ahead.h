@@ -11,11 +11,11 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "platform/helper_thread.h"
 #include "platform/platform.h"
 #include "scan/hand_off.h"
 
@@ -23,9 +23,6 @@ namespace quorvane {
 
 class TextReadAhead {
  public:
-  /// Starts a task on a thread of its own, or gives a thread that is not joinable.
-  using ThreadStarter = std::thread (*)(std::function<void()>);
-
   /// Reads pieces of `file` (which must read concurrently) on `helpers` threads, 1 to 4, each
   /// started by `start_thread`; none when a thread cannot be had (started() is false then).
   TextReadAhead(File& file, unsigned helpers, ThreadStarter start_thread);
