@@ -147,18 +147,18 @@ void BM_ScanGatewayArea(benchmark::State& state) {
   class HeldFile : public testing::MemoryFile {
    public:
     explicit HeldFile(std::string_view bytes) : bytes_(bytes) {}
-    std::size_t read(char* buffer, std::size_t n, Site site) override {
-      std::size_t got = read_at(position_, buffer, n, site);
+    std::size_t read(char* buffer, std::size_t n, Location location) override {
+      std::size_t got = read_at(position_, buffer, n, location);
       position_ += got;
       return got;
     }
-    std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site) override {
+    std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Location) override {
       if (offset >= bytes_.size()) return 0;
       std::size_t got = std::min<std::size_t>(n, bytes_.size() - offset);
       std::memcpy(buffer, bytes_.data() + offset, got);
       return got;
     }
-    std::uint64_t size(Site) override { return bytes_.size(); }
+    std::uint64_t size(Location) override { return bytes_.size(); }
 
    private:
     std::string_view bytes_;

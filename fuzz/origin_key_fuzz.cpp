@@ -51,7 +51,7 @@ void check_network_key(std::string_view record) {
   try {
     key = network_key(record);
   } catch (const Failure& failure) {
-    FUZZ_CHECK(failure.code == code::kIllegalCall && record.size() < 42);
+    FUZZ_CHECK(failure.code == code::kOutOfDomain && record.size() < 42);
     return;
   }
   FUZZ_CHECK(record.size() >= 42);
@@ -95,7 +95,7 @@ void check_gateway_key(std::string_view record, std::string_view text) {
     position = HeaderRecord(record).text_position();
     length = HeaderRecord(record).text_length();
   } catch (const Failure& failure) {
-    FUZZ_CHECK(failure.code == code::kIllegalCall && record.size() < kRecordSize);
+    FUZZ_CHECK(failure.code == code::kOutOfDomain && record.size() < kRecordSize);
     return;
   }
   if (length < INT16_MIN || length > INT16_MAX) return;  // failure 6 in the scan

@@ -128,7 +128,7 @@ void check_complete_run(const FuzzPlatform& platform, std::string_view header,
 }
 
 bool is_data_failure(int status) {
-  return status == code::kIllegalCall || status == code::kOverflow || status == code::kTableFull ||
+  return status == code::kOutOfDomain || status == code::kOverflow || status == code::kTableFull ||
          status == code::kStoreFull;
 }
 

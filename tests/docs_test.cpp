@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/failure.h"
-#include "core/sites.h"
+#include "core/locations.h"
 #include "support/area_builder.h"
 
 namespace quorvane::testing {
@@ -19,15 +19,15 @@ TEST(Docs, ReadmeListsEveryFailureCodeAndLocation) {
                       std::string(c.says) + " |\n";
     EXPECT_NE(readme.find(row), std::string::npos) << row;
   }
-  for (const SiteInfo& s : all_sites()) {
-    std::string row = "| " + std::to_string(static_cast<unsigned>(s.site)) + " | " +
+  for (const LocationInfo& s : all_locations()) {
+    std::string row = "| " + std::to_string(static_cast<unsigned>(s.location)) + " | " +
                       std::string(s.what) + " | " + std::string(s.concerns) + " |\n";
     EXPECT_NE(readme.find(row), std::string::npos) << row;
   }
-  for (const SiteCause& c : all_site_causes()) {
+  for (const LocationCause& c : all_location_causes()) {
     std::string row = "| " + std::to_string(c.code) + " at " +
-                      std::to_string(static_cast<unsigned>(c.site)) + " | " + std::string(c.says) +
-                      " |\n";
+                      std::to_string(static_cast<unsigned>(c.location)) + " | " +
+                      std::string(c.says) + " |\n";
     EXPECT_NE(readme.find(row), std::string::npos) << row;
   }
 }

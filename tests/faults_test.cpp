@@ -61,14 +61,14 @@ std::string twenty_lines() {
   return out;
 }
 
-std::string failure_line(int code, int site) {
-  return "Error  " + std::to_string(code) + "  at Address  " + std::to_string(site) + " \n";
+std::string failure_line(int code, int location) {
+  return "Error  " + std::to_string(code) + "  at Address  " + std::to_string(location) + " \n";
 }
 
 /// The diagnostic on standard error: "quorvane: NAME: CAUSE (error CODE at SITE)" and "\n".
-std::string diagnostic(const std::string& name, const std::string& cause, int code, int site) {
+std::string diagnostic(const std::string& name, const std::string& cause, int code, int location) {
   return "quorvane: " + name + ": " + cause + " (error " + std::to_string(code) + " at " +
-         std::to_string(site) + ")\n";
+         std::to_string(location) + ")\n";
 }
 
 /// What the directory must hold after the run: what it held before, with `made` laid over
@@ -368,10 +368,10 @@ void expect_layer_fault(const LayerFault& c) {
   EXPECT_EQ(run.faults().shown(), c.console + c.line);
   // The diagnostic carries the failure line's code and location.
   const std::string& errors = run.faults().errors();
-  std::string code = c.line.substr(7, 2), site = c.line.substr(c.line.size() - 5, 3);
+  std::string code = c.line.substr(7, 2), location = c.line.substr(c.line.size() - 5, 3);
   if (code.back() == ' ') code.pop_back();
   EXPECT_TRUE(errors.starts_with("quorvane: ")) << errors;
-  EXPECT_TRUE(errors.ends_with(" (error " + code + " at " + site + ")\n")) << errors;
+  EXPECT_TRUE(errors.ends_with(" (error " + code + " at " + location + ")\n")) << errors;
   EXPECT_EQ(dir.contents(), expected_after(before, c.made));
 }
 

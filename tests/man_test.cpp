@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "core/sites.h"
+#include "core/locations.h"
 #include "support/area_builder.h"
 #include "support/lines.h"
 
@@ -89,23 +89,25 @@ Rows code_rows() {
 }
 
 /// The program's table of failure locations: operation, then the file or command named.
-Rows site_rows() {
+Rows location_rows() {
   std::vector<std::pair<std::pair<unsigned, unsigned>, Rows::value_type>> rows;
-  for (const SiteInfo& s : all_sites()) {
-    unsigned site = static_cast<unsigned>(s.site);
+  for (const LocationInfo& s : all_locations()) {
+    unsigned location = static_cast<unsigned>(s.location);
     rows.push_back(
-        {{site, 0}, {std::to_string(site), std::string(s.what) + " | " + std::string(s.concerns)}});
+        {{location, 0},
+         {std::to_string(location), std::string(s.what) + " | " + std::string(s.concerns)}});
   }
   return ascending(rows);
 }
 
 /// The program's diagnostics' words for particular locations.
-Rows site_cause_rows() {
+Rows location_cause_rows() {
   std::vector<std::pair<std::pair<unsigned, unsigned>, Rows::value_type>> rows;
-  for (const SiteCause& c : all_site_causes()) {
-    unsigned site = static_cast<unsigned>(c.site);
-    rows.push_back({{c.code, site},
-                    {std::to_string(c.code) + " at " + std::to_string(site), std::string(c.says)}});
+  for (const LocationCause& c : all_location_causes()) {
+    unsigned location = static_cast<unsigned>(c.location);
+    rows.push_back(
+        {{c.code, location},
+         {std::to_string(c.code) + " at " + std::to_string(location), std::string(c.says)}});
   }
   return ascending(rows);
 }
@@ -116,8 +118,8 @@ TEST(ManPage, TablesAreTheProgramsOwnAndTheReadmesRows) {
   ASSERT_FALSE(page.empty());
   ASSERT_FALSE(readme.empty());
   EXPECT_EQ(man_rows(page, "Failure codes"), code_rows());
-  EXPECT_EQ(man_rows(page, "Failure locations"), site_rows());
-  EXPECT_EQ(man_rows(page, "Diagnostics at particular locations"), site_cause_rows());
+  EXPECT_EQ(man_rows(page, "Failure locations"), location_rows());
+  EXPECT_EQ(man_rows(page, "Diagnostics at particular locations"), location_cause_rows());
   EXPECT_EQ(readme_rows(readme, "| code | cause | on standard error |"),
             man_rows(page, "Failure codes"));
   EXPECT_EQ(readme_rows(readme, "| location | operation | file named |"),
@@ -129,7 +131,7 @@ TEST(ManPage, TablesAreTheProgramsOwnAndTheReadmesRows) {
 TEST(ManPage, CarriesTheVersionAndNoPlaceholder) {
   const std::string page = read_file(QUORVANE_MAN_PAGE);
   EXPECT_NE(page.find(".TH QUORVANE 1 \"\" \"quorvane " QUORVANE_VERSION "\""), std::string::npos);
-  for (const char* placeholder : {"@VERSION@", "@CODES@", "@SITES@", "@SITE_CAUSES@"}) {
+  for (const char* placeholder : {"@VERSION@", "@CODES@", "@LOCATIONS@", "@LOCATION_CAUSES@"}) {
     EXPECT_EQ(page.find(placeholder), std::string::npos) << placeholder;
   }
 }

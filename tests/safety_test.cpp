@@ -39,8 +39,8 @@ AreaBuilder two_systems() {
   return AreaBuilder().network_post(3).network_post(1);
 }
 
-std::string failure_line(int code, int site) {
-  return "Error  " + std::to_string(code) + "  at Address  " + std::to_string(site) + " \n";
+std::string failure_line(int code, int location) {
+  return "Error  " + std::to_string(code) + "  at Address  " + std::to_string(location) + " \n";
 }
 
 using testing::on_console;
@@ -144,7 +144,7 @@ TEST(PlantedFiles, AnAreaFileLinkedBySomeoneElseIsRefused) {
   struct Case {
     std::string name;
     bool directory_of_nobody;
-    int site;
+    int location;
   };
   const Case cases[] = {
       {"AREA1.DAT", false, 110}, {"AREA1.bin", false, 111}, {"AREA1.bin", true, 111}};
@@ -162,7 +162,7 @@ TEST(PlantedFiles, AnAreaFileLinkedBySomeoneElseIsRefused) {
     }
     RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}});
     EXPECT_EQ(r.status, 75);
-    EXPECT_EQ(r.output, failure_line(75, c.site));
+    EXPECT_EQ(r.output, failure_line(75, c.location));
     EXPECT_EQ(read_file(dir.file("quorvane.txt")), "last report\r\n");
   }
 }
@@ -171,7 +171,7 @@ TEST(PlantedFiles, AnAreaFileLinkedBySomeoneElseIsRefused) {
 // opened as it comes, it would hold the run, and the stop key with it, until someone wrote.
 TEST(PlantedFiles, AFifoAsAnAreaFileIsRefusedWithoutWaiting) {
   if (under_runner()) GTEST_SKIP() << "FIFOs of a POSIX file system";
-  for (auto [name, site] : {std::pair{"AREA1.DAT", 110}, std::pair{"AREA1.bin", 111}}) {
+  for (auto [name, location] : {std::pair{"AREA1.DAT", 110}, std::pair{"AREA1.bin", 111}}) {
     SCOPED_TRACE(name);
     TempDir dir;
     two_systems().write(dir.path(), "AREA1");
@@ -181,7 +181,7 @@ TEST(PlantedFiles, AFifoAsAnAreaFileIsRefusedWithoutWaiting) {
     Contents before = dir.contents();
     RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}});  // a hang fails by the timeout
     EXPECT_EQ(r.status, 75);
-    EXPECT_EQ(r.output, failure_line(75, site));
+    EXPECT_EQ(r.output, failure_line(75, location));
     EXPECT_EQ(dir.contents(), before);
   }
 }

@@ -1,6 +1,6 @@
 // make_man TEMPLATE VERSION: prints the man page quorvane.1 from its template, with the
 // version for "@VERSION@" and the tables of failure codes ("@CODES@"), failure locations
-// ("@SITES@") and the diagnostics' words for particular locations ("@SITE_CAUSES@"), in
+// ("@LOCATIONS@") and the diagnostics' words for particular locations ("@LOCATION_CAUSES@"), in
 // ascending order, taken from the program's own lists, so the page always says what the
 // program does. Built on the host and run by the build.
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "core/sites.h"
+#include "core/locations.h"
 
 namespace {
 
@@ -62,20 +62,21 @@ void codes(std::ostream& out) {
   table(out, rows);
 }
 
-void sites(std::ostream& out) {
+void locations(std::ostream& out) {
   std::vector<Row> rows;
-  for (const quorvane::SiteInfo& s : quorvane::all_sites()) {
-    unsigned site = static_cast<unsigned>(s.site);
-    rows.push_back({{site, 0}, std::to_string(site), {s.what, s.concerns}});
+  for (const quorvane::LocationInfo& s : quorvane::all_locations()) {
+    unsigned location = static_cast<unsigned>(s.location);
+    rows.push_back({{location, 0}, std::to_string(location), {s.what, s.concerns}});
   }
   table(out, rows);
 }
 
-void site_causes(std::ostream& out) {
+void location_causes(std::ostream& out) {
   std::vector<Row> rows;
-  for (const quorvane::SiteCause& c : quorvane::all_site_causes()) {
-    unsigned code = static_cast<unsigned>(c.code), site = static_cast<unsigned>(c.site);
-    rows.push_back({{code, site}, std::to_string(code) + " at " + std::to_string(site), {c.says}});
+  for (const quorvane::LocationCause& c : quorvane::all_location_causes()) {
+    unsigned code = static_cast<unsigned>(c.code), location = static_cast<unsigned>(c.location);
+    rows.push_back(
+        {{code, location}, std::to_string(code) + " at " + std::to_string(location), {c.says}});
   }
   table(out, rows);
 }
@@ -95,10 +96,10 @@ int main(int argc, char** argv) {
   for (std::string line; std::getline(in, line);) {
     if (line == "@CODES@") {
       codes(std::cout);
-    } else if (line == "@SITES@") {
-      sites(std::cout);
-    } else if (line == "@SITE_CAUSES@") {
-      site_causes(std::cout);
+    } else if (line == "@LOCATIONS@") {
+      locations(std::cout);
+    } else if (line == "@LOCATION_CAUSES@") {
+      location_causes(std::cout);
     } else {
       for (std::size_t at; (at = line.find("@VERSION@")) != std::string::npos;) {
         line.replace(at, 9, argv[2]);

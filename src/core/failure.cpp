@@ -4,7 +4,7 @@ namespace quorvane {
 
 std::span<const CodeInfo> all_codes() {
   static constexpr CodeInfo kCodes[] = {
-      {code::kIllegalCall,
+      {code::kOutOfDomain,
        "a record too short for a field that is read (a final partial record of a gateway post)",
        "a record too short for a field that is read"},
       {code::kOverflow,
@@ -47,25 +47,25 @@ std::span<const CodeInfo> all_codes() {
 
 // Add a row here when a failure code means something more particular at one location than
 // its row above tells.
-std::span<const SiteCause> all_site_causes() {
-  static constexpr SiteCause kCauses[] = {
-      {code::kIllegalCall, Site::kDecodeLong,
+std::span<const LocationCause> all_location_causes() {
+  static constexpr LocationCause kCauses[] = {
+      {code::kOutOfDomain, Location::kReadInt32Field,
        "the last header record is too short for a gateway post"},
-      {code::kIllegalCall, Site::kRunSort, "COMSPEC is not set"},
-      {code::kOverflow, Site::kRecordCount, "more than 32,767 posts"},
-      {code::kOverflow, Site::kPositionRange, "a gateway post's text position is -2147483648"},
-      {code::kOverflow, Site::kLengthRange,
+      {code::kOutOfDomain, Location::kRunSort, "COMSPEC is not set"},
+      {code::kOverflow, Location::kRecordCount, "more than 32,767 posts"},
+      {code::kOverflow, Location::kPositionRange, "a gateway post's text position is -2147483648"},
+      {code::kOverflow, Location::kLengthRange,
        "a gateway post's text length is outside -32768..32767"},
-      {code::kOverflow, Site::kCountOverflow, "more than 32,767 posts from one system"},
-      {code::kOutOfMemory, Site::kRunSort, "not enough memory to start the sort"},
-      {code::kFileNotFound, Site::kRunSort, "not found on PATH"},
+      {code::kOverflow, Location::kCountOverflow, "more than 32,767 posts from one system"},
+      {code::kOutOfMemory, Location::kRunSort, "not enough memory to start the sort"},
+      {code::kFileNotFound, Location::kRunSort, "not found on PATH"},
   };
   return kCauses;
 }
 
 std::string_view failure_says(const Failure& failure) {
-  for (const SiteCause& cause : all_site_causes()) {
-    if (cause.code == failure.code && cause.site == failure.site) return cause.says;
+  for (const LocationCause& cause : all_location_causes()) {
+    if (cause.code == failure.code && cause.location == failure.location) return cause.says;
   }
   for (const CodeInfo& info : all_codes()) {
     if (info.code == failure.code) return info.says;

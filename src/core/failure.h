@@ -6,13 +6,13 @@
 #include <span>
 #include <string_view>
 
-#include "core/sites.h"
+#include "core/locations.h"
 
 namespace quorvane {
 
 /// Failure codes, by cause.
 namespace code {
-inline constexpr int kIllegalCall = 5;     // an argument outside an operation's domain
+inline constexpr int kOutOfDomain = 5;     // an argument outside an operation's domain
 inline constexpr int kOverflow = 6;        // a value does not fit its integer destination
 inline constexpr int kOutOfMemory = 7;     // not enough memory
 inline constexpr int kTableFull = 9;       // the system table is full
@@ -42,26 +42,26 @@ struct CodeInfo {
 std::span<const CodeInfo> all_codes();
 
 /// Words of the diagnostic for a code at one location, where the code's own say too little.
-struct SiteCause {
+struct LocationCause {
   int code;
-  Site site;
+  Location location;
   std::string_view says;
 };
 
 /// Every failure whose diagnostic has words of its own for its location.
-std::span<const SiteCause> all_site_causes();
+std::span<const LocationCause> all_location_causes();
 
 /// What ends a run early: a failure code and the location of the operation that failed.
 struct Failure {
   int code;
-  Site site;
+  Location location;
 };
 
 /// The cause of `failure` in the words of its diagnostic ("no such file").
 std::string_view failure_says(const Failure& failure);
 
-[[noreturn]] inline void fail(int failure_code, Site site) {
-  throw Failure{failure_code, site};
+[[noreturn]] inline void fail(int failure_code, Location location) {
+  throw Failure{failure_code, location};
 }
 
 /// Not a failure: the stop key was pressed and the run ends at the next console item.

@@ -4,8 +4,8 @@
 
 namespace quorvane {
 
-std::string concerned_name(Site site, std::string_view argument, const Platform& platform) {
-  std::string_view concerns = site_info(site).concerns;
+std::string concerned_name(Location location, std::string_view argument, const Platform& platform) {
+  std::string_view concerns = location_info(location).concerns;
   if (concerns == kHeaderFileLabel) return std::string(argument);
   if (concerns == kTextFileLabel) return text_file_name(argument, platform);
   return std::string(concerns);
@@ -23,11 +23,11 @@ std::string failure_diagnostic(const Failure& failure, std::string_view argument
                                const Platform& platform) {
   std::string line(kProgramName);
   line += ": ";
-  std::string name = concerned_name(failure.site, argument, platform);
+  std::string name = concerned_name(failure.location, argument, platform);
   if (!name.empty()) line += name + ": ";  // a failure inside the program concerns no file
   line += failure_says(failure);
   line += " (error " + std::to_string(failure.code) + " at " +
-          std::to_string(static_cast<std::uint32_t>(failure.site)) + ")";
+          std::to_string(static_cast<std::uint32_t>(failure.location)) + ")";
   return line;
 }
 

@@ -13,10 +13,10 @@ namespace quorvane {
 /// The name every diagnostic starts with, as "quorvane: ".
 inline constexpr std::string_view kProgramName = "quorvane";
 
-/// The file or command that the operation at `site` concerns, for a run on `argument`: the
+/// The file or command that the operation at `location` concerns, for a run on `argument`: the
 /// header file as the argument names it, the text file beside it, a work file, the report
 /// file or the sort.
-std::string concerned_name(Site site, std::string_view argument, const Platform& platform);
+std::string concerned_name(Location location, std::string_view argument, const Platform& platform);
 
 /// `line` with each control byte in it (0 to 31 and 127) as "?". A diagnostic names what the
 /// caller gave, and a name or option may hold any byte (one taken from a directory that

@@ -31,7 +31,7 @@ void show_failure(Platform& platform, const Failure& failure) {
       .text("Error ")
       .number(failure.code)
       .text(" at Address ")
-      .number(static_cast<double>(failure.site))
+      .number(static_cast<double>(failure.location))
       .end();
 }
 
@@ -51,17 +51,17 @@ int run_sequence(Platform& platform, std::string_view argument) {
     return kUsageStatus;
   }
   // The area's files first: a name that finds no file leaves the last report as it was.
-  std::unique_ptr<File> header = platform.open_read(std::string(argument), Site::kOpenHeader);
+  std::unique_ptr<File> header = platform.open_read(std::string(argument), Location::kOpenHeader);
   std::unique_ptr<File> text =
-      platform.open_read(text_file_name(argument, platform), Site::kOpenText);
-  std::unique_ptr<File> report = platform.create_report(kReportName, Site::kCreateReport);
+      platform.open_read(text_file_name(argument, platform), Location::kOpenText);
+  std::unique_ptr<File> report = platform.create_report(kReportName, Location::kCreateReport);
   write_banner(platform, kTitle, kDateText, report.get());
   scan_posts(*header, *text, store, tally);
-  header->close(Site::kCloseHeader);
+  header->close(Location::kCloseHeader);
   report_phase(platform, tally, *report);
-  text->close(Site::kCloseText);
-  report->close(Site::kCloseReport);
-  platform.remove(kSortedName, Site::kDeleteSorted);
+  text->close(Location::kCloseText);
+  report->close(Location::kCloseReport);
+  platform.remove(kSortedName, Location::kDeleteSorted);
   return kCompleteStatus;
 }
 
@@ -75,9 +75,9 @@ int run(Platform& platform, std::string_view argument) {
     } catch (const Failure& failure) {  // the trap: files are closed by now, nothing deleted
       status = trap(platform, failure, argument);
     } catch (const std::bad_alloc&) {
-      status = trap(platform, {code::kOutOfMemory, Site::kTakeMemory}, argument);
+      status = trap(platform, {code::kOutOfMemory, Location::kTakeMemory}, argument);
     } catch (const std::exception&) {
-      status = trap(platform, {code::kOtherError, Site::kInternal}, argument);
+      status = trap(platform, {code::kOtherError, Location::kInternal}, argument);
     }
   } catch (const Stopped&) {
     status = kStoppedStatus;

@@ -10,9 +10,9 @@ namespace quorvane {
 /// The failure code for an operating-system error number, by its cause.
 int failure_code_for_errno(int error);
 
-/// Throws the Failure for `error` at `site`: an errno value on POSIX, a GetLastError() value
+/// Throws the Failure for `error` at `location`: an errno value on POSIX, a GetLastError() value
 /// on Windows (windows_error.h). For a missing file on POSIX, `path` tells a missing
 /// directory of the path (76) from a missing file in an existing directory (53).
-[[noreturn]] void fail_os(int error, Site site, const std::string& path = {});
+[[noreturn]] void fail_os(int error, Location location, const std::string& path = {});
 
 }  // namespace quorvane

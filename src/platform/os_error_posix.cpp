@@ -50,11 +50,11 @@ int failure_code_for_errno(int error) {
   }
 }
 
-void fail_os(int error, Site site, const std::string& path) {
+void fail_os(int error, Location location, const std::string& path) {
   if (error == ENOENT && !path.empty() && directory_missing(path)) {
-    fail(code::kPathNotFound, site);
+    fail(code::kPathNotFound, location);
   }
-  fail(failure_code_for_errno(error), site);
+  fail(failure_code_for_errno(error), location);
 }
 
 }  // namespace quorvane

@@ -20,7 +20,7 @@ TEST(OsError, ErrorsMapToFailureCodesByCause) {
 
 TEST(OsError, AMissingFileIsPathNotFoundWhenItsDirectoryIsMissing) {
   auto code_for = [](const std::string& path) {
-    return testing::failure_code([&] { fail_os(ENOENT, Site::kOpenHeader, path); });
+    return testing::failure_code([&] { fail_os(ENOENT, Location::kOpenHeader, path); });
   };
   EXPECT_EQ(code_for("AREA1.DAT"), 53);
   EXPECT_EQ(code_for("/tmp/AREA1.DAT"), 53);

@@ -5,8 +5,8 @@
 
 namespace quorvane {
 
-void fail_os(int error, Site site, const std::string&) {
-  fail(failure_code_for_windows_error(static_cast<unsigned long>(error)), site);
+void fail_os(int error, Location location, const std::string&) {
+  fail(failure_code_for_windows_error(static_cast<unsigned long>(error)), location);
 }
 
 }  // namespace quorvane

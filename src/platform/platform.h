@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/sites.h"
+#include "core/locations.h"
 #include "platform/path_rules.h"
 
 namespace quorvane {
@@ -20,10 +20,11 @@ class File {
  public:
   virtual ~File() = default;
   /// Reads up to `n` bytes at the current position; fewer only at the end of the file.
-  virtual std::size_t read(char* buffer, std::size_t n, Site site) = 0;
+  virtual std::size_t read(char* buffer, std::size_t n, Location location) = 0;
   /// Reads up to `n` bytes at byte `offset`, leaving the current position alone; fewer only
   /// at the end of the file.
-  virtual std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site site) = 0;
+  virtual std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n,
+                              Location location) = 0;
   /// True when read_at_concurrently is this file's cheapest way to read many pieces: it is
   /// read by positional reads that several threads can make at once, and nothing cheaper
   /// serves it any more (no mapping). A file that does not say so is read by read_at alone.
@@ -31,17 +32,17 @@ class File {
   /// Reads as read_at does, from any thread, several at once and beside read_at; a file that
   /// does not read concurrently reads by read_at, on the caller's thread only.
   virtual std::size_t read_at_concurrently(std::uint64_t offset, char* buffer, std::size_t n,
-                                           Site site) {
-    return read_at(offset, buffer, n, site);
+                                           Location location) {
+    return read_at(offset, buffer, n, location);
   }
   /// The file's present length in bytes.
-  virtual std::uint64_t size(Site site) = 0;
+  virtual std::uint64_t size(Location location) = 0;
   /// Writes all of `bytes` at once; a write that stores fewer bytes is failure 61.
-  virtual void write(std::string_view bytes, Site site) = 0;
+  virtual void write(std::string_view bytes, Location location) = 0;
   /// Cuts the file back to its first `length` bytes (a file open for writing).
-  virtual void truncate(std::uint64_t length, Site site) = 0;
+  virtual void truncate(std::uint64_t length, Location location) = 0;
   /// Closes the file and reports the close's error; afterwards the file is unusable.
-  virtual void close(Site site) = 0;
+  virtual void close(Location location) = 0;
 };
 
 /// The screen. Output never fails: a console that went away is written to as if it were there.
@@ -61,11 +62,11 @@ class Console {
 
 /// The two work files of the sort and the locations of its steps.
 struct SortJob {
-  std::string input;   // read by the sort
-  Site open_input;     // opening `input`
-  std::string output;  // created or emptied for the sorted lines
-  Site create_output;  // creating `output`
-  Site start;          // finding and starting the sort
+  std::string input;       // read by the sort
+  Location open_input;     // opening `input`
+  std::string output;      // created or emptied for the sorted lines
+  Location create_output;  // creating `output`
+  Location start;          // finding and starting the sort
 };
 
 /// How the sort ended.
@@ -80,22 +81,22 @@ class Platform {
   virtual ~Platform() = default;
   /// Opens an existing file for reading only. When no file has exactly that name, the one
   /// entry of its directory whose name matches ignoring ASCII letter case is opened.
-  virtual std::unique_ptr<File> open_read(const std::string& path, Site site) = 0;
+  virtual std::unique_ptr<File> open_read(const std::string& path, Location location) = 0;
   /// Opens an existing regular file for reading, never through a symbolic link and without
   /// case matching: a link, a FIFO, a device or a directory there is access denied (75).
-  virtual std::unique_ptr<File> open_regular(const std::string& path, Site site) = 0;
+  virtual std::unique_ptr<File> open_regular(const std::string& path, Location location) = 0;
   /// Creates the file, or empties an existing regular one, for writing from its start; never
   /// through a symbolic link: anything but a regular file there is access denied (75), as is a
   /// regular file of another user that has further hard links.
-  virtual std::unique_ptr<File> create(const std::string& path, Site site) = 0;
+  virtual std::unique_ptr<File> create(const std::string& path, Location location) = 0;
   /// As create, but a symbolic link that belongs to the running user is followed to its
   /// target (a link of anyone else is refused), and the file is locked against other runs
   /// before it is emptied: while another run holds it, this one says so once on standard
   /// error and waits. The lock is held until the platform ends, past the file's close. A stop
   /// key pressed while waiting ends the wait with Stopped, nothing emptied.
-  virtual std::unique_ptr<File> create_report(const std::string& path, Site site) = 0;
+  virtual std::unique_ptr<File> create_report(const std::string& path, Location location) = 0;
   /// Deletes a file.
-  virtual void remove(const std::string& path, Site site) = 0;
+  virtual void remove(const std::string& path, Location location) = 0;
   /// Runs the system's sort from `job.input` into `job.output` and waits for it to end.
   /// Failing to open either file or to find or start the sort is a failure at that step's
   /// location; how the sort itself ended is the caller's to judge.
@@ -114,19 +115,21 @@ class Platform {
 class PlatformWrapper : public Platform {
  public:
   explicit PlatformWrapper(Platform& target) : target_(target) {}
-  std::unique_ptr<File> open_read(const std::string& path, Site site) override {
-    return target_.open_read(path, site);
+  std::unique_ptr<File> open_read(const std::string& path, Location location) override {
+    return target_.open_read(path, location);
   }
-  std::unique_ptr<File> open_regular(const std::string& path, Site site) override {
-    return target_.open_regular(path, site);
+  std::unique_ptr<File> open_regular(const std::string& path, Location location) override {
+    return target_.open_regular(path, location);
   }
-  std::unique_ptr<File> create(const std::string& path, Site site) override {
-    return target_.create(path, site);
+  std::unique_ptr<File> create(const std::string& path, Location location) override {
+    return target_.create(path, location);
   }
-  std::unique_ptr<File> create_report(const std::string& path, Site site) override {
-    return target_.create_report(path, site);
+  std::unique_ptr<File> create_report(const std::string& path, Location location) override {
+    return target_.create_report(path, location);
   }
-  void remove(const std::string& path, Site site) override { target_.remove(path, site); }
+  void remove(const std::string& path, Location location) override {
+    target_.remove(path, location);
+  }
   SortOutcome sort(const SortJob& job) override { return target_.sort(job); }
   Console& console() override { return target_.console(); }
   void error_line(std::string_view text) override { target_.error_line(text); }
@@ -145,16 +148,21 @@ class PlatformWrapper : public Platform {
 class FileWrapper : public File {
  public:
   explicit FileWrapper(std::unique_ptr<File> target) : target_(std::move(target)) {}
-  std::size_t read(char* buffer, std::size_t n, Site site) override {
-    return target_->read(buffer, n, site);
+  std::size_t read(char* buffer, std::size_t n, Location location) override {
+    return target_->read(buffer, n, location);
   }
-  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site site) override {
-    return target_->read_at(offset, buffer, n, site);
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n,
+                      Location location) override {
+    return target_->read_at(offset, buffer, n, location);
   }
-  std::uint64_t size(Site site) override { return target_->size(site); }
-  void write(std::string_view bytes, Site site) override { target_->write(bytes, site); }
-  void truncate(std::uint64_t length, Site site) override { target_->truncate(length, site); }
-  void close(Site site) override { target_->close(site); }
+  std::uint64_t size(Location location) override { return target_->size(location); }
+  void write(std::string_view bytes, Location location) override {
+    target_->write(bytes, location);
+  }
+  void truncate(std::uint64_t length, Location location) override {
+    target_->truncate(length, location);
+  }
+  void close(Location location) override { target_->close(location); }
 
  private:
   std::unique_ptr<File> target_;

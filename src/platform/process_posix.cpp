@@ -41,7 +41,7 @@ std::vector<char*> sort_environment() {
 
 // Starts `program` with `input` as its standard input and `output` as its standard output;
 // the process id.
-pid_t spawn_filter(const std::string& program, int input, int output, Site site) {
+pid_t spawn_filter(const std::string& program, int input, int output, Location location) {
   std::string name = "sort";
   char* argv[] = {name.data(), nullptr};
   std::vector<char*> env = sort_environment();
@@ -62,7 +62,7 @@ pid_t spawn_filter(const std::string& program, int input, int output, Site site)
   int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, env.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) fail_os(error, site, program);
+  if (error != 0) fail_os(error, location, program);
   return pid;
 }
 
@@ -110,11 +110,11 @@ std::string find_on_path(const std::string& name) {
   return {};
 }
 
-SortOutcome run_filter(const std::string& program, int input, int output, Site site) {
-  pid_t pid = spawn_filter(program, input, output, site);
+SortOutcome run_filter(const std::string& program, int input, int output, Location location) {
+  pid_t pid = spawn_filter(program, input, output, location);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) fail_os(errno, site, program);  // how the sort ended is unknown
+    if (errno != EINTR) fail_os(errno, location, program);  // how the sort ended is unknown
   }
   if (WIFSIGNALED(status)) {
     return {.exited = false, .status = WTERMSIG(status), .interrupted = WTERMSIG(status) == SIGINT};

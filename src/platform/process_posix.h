@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/sites.h"
+#include "core/locations.h"
 #include "platform/platform.h"
 
 namespace quorvane {
@@ -21,7 +21,7 @@ bool stop_key_pressed();
 std::string find_on_path(const std::string& name);
 
 /// Runs `program` with `input` as its standard input and `output` as its standard output,
-/// in the C locale, and waits for it to end. A failed start is a failure at `site`.
-SortOutcome run_filter(const std::string& program, int input, int output, Site site);
+/// in the C locale, and waits for it to end. A failed start is a failure at `location`.
+SortOutcome run_filter(const std::string& program, int input, int output, Location location);
 
 }  // namespace quorvane

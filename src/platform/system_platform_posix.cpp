@@ -114,12 +114,12 @@ class PosixFile : public File {
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
 
-  std::size_t read(char* buffer, std::size_t n, Site site) override {
+  std::size_t read(char* buffer, std::size_t n, Location location) override {
     std::size_t done = 0;
     while (done < n) {
       ssize_t got = ::read(fd_, buffer + done, n - done);
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) fail_os(errno, site);
+      if (got < 0) fail_os(errno, location);
       if (got == 0) break;
       done += static_cast<std::size_t>(got);
     }
@@ -129,60 +129,62 @@ class PosixFile : public File {
   /// Served from the mapping where it holds the bytes; the rest (the end of the file, a page
   /// that cannot be read, a file that cannot be mapped) by pread, which gives the short read
   /// or the failure.
-  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site site) override {
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n,
+                      Location location) override {
     std::size_t done = 0;
     while (done < n) {
       std::size_t got = copy_mapped(offset + done, buffer + done, n - done);
       if (got == 0) break;
       done += got;
     }
-    return done + read_direct(offset + done, buffer + done, n - done, site);
+    return done + read_direct(offset + done, buffer + done, n - done, location);
   }
 
   /// Once the mapping has given way to pread (or the file could not be mapped).
   bool reads_concurrently() override { return !mappable_; }
   std::size_t read_at_concurrently(std::uint64_t offset, char* buffer, std::size_t n,
-                                   Site site) override {
-    return read_direct(offset, buffer, n, site);
+                                   Location location) override {
+    return read_direct(offset, buffer, n, location);
   }
 
-  std::uint64_t size(Site site) override {
+  std::uint64_t size(Location location) override {
     struct stat st;
-    if (::fstat(fd_, &st) != 0) fail_os(errno, site);
+    if (::fstat(fd_, &st) != 0) fail_os(errno, location);
     return static_cast<std::uint64_t>(st.st_size);
   }
 
-  void write(std::string_view bytes, Site site) override {
+  void write(std::string_view bytes, Location location) override {
     std::size_t done = 0;
     while (done < bytes.size()) {
       ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
       if (put < 0 && errno == EINTR) continue;
-      if (put < 0) fail_os(errno, site);
-      if (put == 0) fail(code::kDiskFull, site);
+      if (put < 0) fail_os(errno, location);
+      if (put == 0) fail(code::kDiskFull, location);
       done += static_cast<std::size_t>(put);
     }
   }
 
-  void truncate(std::uint64_t length, Site site) override {
+  void truncate(std::uint64_t length, Location location) override {
     while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
-      if (errno != EINTR) fail_os(errno, site);
+      if (errno != EINTR) fail_os(errno, location);
     }
   }
 
-  void close(Site site) override {
+  void close(Location location) override {
     drop_window();
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) fail_os(errno, site);
+    if (::close(fd) != 0 && errno != EINTR) fail_os(errno, location);
   }
 
  private:
-  std::size_t read_direct(std::uint64_t offset, char* buffer, std::size_t n, Site site) const {
+  std::size_t read_direct(std::uint64_t offset, char* buffer, std::size_t n,
+                          Location location) const {
     std::size_t done = 0;
     while (done < n) {
       ssize_t got = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) fail_os(errno, site);
+      if (got < 0) fail_os(errno, location);
       if (got == 0) break;
       done += static_cast<std::size_t>(got);
     }
@@ -291,14 +293,14 @@ std::unique_ptr<File> file_of(FdGuard& fd) {
 // is a regular file with no further hard links: a hard link can be another name for any file
 // of the running user's, root's system files among them where the system lets anyone link
 // them. Whatever else stands there is access denied.
-int open_unfollowed(const std::string& path, int flags, Site site) {
+int open_unfollowed(const std::string& path, int flags, Location location) {
   int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0 && (errno == ELOOP || errno == ENXIO)) fail(code::kAccessDenied, site);
-  if (fd < 0) fail_os(errno, site, path);
+  if (fd < 0 && (errno == ELOOP || errno == ENXIO)) fail(code::kAccessDenied, location);
+  if (fd < 0) fail_os(errno, location, path);
   FdGuard guard(fd);
   struct stat st;
-  if (::fstat(fd, &st) != 0) fail_os(errno, site);
-  if (!S_ISREG(st.st_mode) || st.st_nlink > 1) fail(code::kAccessDenied, site);
+  if (::fstat(fd, &st) != 0) fail_os(errno, location);
+  if (!S_ISREG(st.st_mode) || st.st_nlink > 1) fail(code::kAccessDenied, location);
   return guard.release();
 }
 
@@ -311,29 +313,29 @@ bool owner_may_write(const struct stat& st) {
 // no further hard links and the running user's own: a file that another user made there
 // could be written by them while this run uses it. Anything else there is access denied, and
 // so is an own leftover that its owner has made read-only, as a file the run may not write.
-void remove_leftover(const std::string& path, Site site) {
+void remove_leftover(const std::string& path, Location location) {
   // Looked at without being opened for reading, so that one the user may not read goes too.
   FdGuard leftover(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (leftover.get() < 0 && errno == ENOENT) return;  // gone meanwhile
-  if (leftover.get() < 0) fail_os(errno, site, path);
+  if (leftover.get() < 0) fail_os(errno, location, path);
   struct stat st;
-  if (::fstat(leftover.get(), &st) != 0) fail_os(errno, site);
+  if (::fstat(leftover.get(), &st) != 0) fail_os(errno, location);
   if (!S_ISREG(st.st_mode) || st.st_nlink > 1 || st.st_uid != ::geteuid() || !owner_may_write(st)) {
-    fail(code::kAccessDenied, site);
+    fail(code::kAccessDenied, location);
   }
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail_os(errno, site, path);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail_os(errno, location, path);
 }
 
 // Creates the work file `path` anew, for writing and for the running user only
 // (mode 0600, whatever the umask), in place of a leftover that remove_leftover() takes away.
 // Something that stands there again at once is access denied.
-int create_work_file(const std::string& path, Site site) {
+int create_work_file(const std::string& path, Location location) {
   for (bool retried = false;; retried = true) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
-    if (errno != EEXIST) fail_os(errno, site, path);
-    if (retried) fail(code::kAccessDenied, site);
-    remove_leftover(path, site);
+    if (errno != EEXIST) fail_os(errno, location, path);
+    if (retried) fail(code::kAccessDenied, location);
+    remove_leftover(path, location);
   }
 }
 
@@ -344,20 +346,20 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-FileIdentity identity_of(int fd, Site site) {
+FileIdentity identity_of(int fd, Location location) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) fail_os(errno, site);
+  if (::fstat(fd, &st) != 0) fail_os(errno, location);
   return {st.st_dev, st.st_ino};
 }
 
 // The target of the symbolic link `path`, read through `link`, a descriptor of the link itself
 // (O_PATH), so that it is the target of the link whose owner was checked, whatever has been
 // put in its place since; a relative target is made relative to the link's directory.
-std::string target_of_link(int link, const std::string& path, Site site) {
+std::string target_of_link(int link, const std::string& path, Location location) {
   std::string target(PATH_MAX, '\0');
   ssize_t n = ::readlinkat(link, "", target.data(), target.size());
-  if (n < 0) fail_os(errno, site);
-  if (static_cast<std::size_t>(n) == target.size()) fail_os(ENAMETOOLONG, site);
+  if (n < 0) fail_os(errno, location);
+  if (static_cast<std::size_t>(n) == target.size()) fail_os(ENAMETOOLONG, location);
   target.resize(static_cast<std::size_t>(n));
   std::string_view directory = split_path(path).directory;
   if (!target.empty() && target.front() != '/' && !directory.empty()) {
@@ -368,16 +370,16 @@ std::string target_of_link(int link, const std::string& path, Site site) {
 
 // The target of the symbolic link `path` when the link belongs to the running user; access
 // denied otherwise.
-std::string own_link_target(const std::string& path, Site site) {
+std::string own_link_target(const std::string& path, Location location) {
   FdGuard link(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  if (link.get() < 0) fail_os(errno, site, path);
+  if (link.get() < 0) fail_os(errno, location, path);
   struct stat st;
-  if (::fstat(link.get(), &st) != 0) fail_os(errno, site);
+  if (::fstat(link.get(), &st) != 0) fail_os(errno, location);
   // A link with a further hard link may be someone else's name for a link of the user's.
   if (!S_ISLNK(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink > 1) {
-    fail(code::kAccessDenied, site);
+    fail(code::kAccessDenied, location);
   }
-  return target_of_link(link.get(), path, site);
+  return target_of_link(link.get(), path, location);
 }
 
 // Whether the symbolic link `link` may name an area file: it is the running user's own or
@@ -394,18 +396,18 @@ bool trusted_link(const struct stat& link) {
 // planted as an area file would otherwise hold the run, and the stop key with it, until
 // someone wrote to it). Once open, the descriptor blocks again, so that a device is read as it
 // delivers. Gives -errno when the file cannot be opened.
-int open_existing(const std::string& path, Site site, int links_left = 40) {
+int open_existing(const std::string& path, Location location, int links_left = 40) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 && errno == ELOOP) {
     FdGuard link(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (link.get() < 0) return -errno;
     struct stat st;
-    if (::fstat(link.get(), &st) != 0) fail_os(errno, site);
+    if (::fstat(link.get(), &st) != 0) fail_os(errno, location);
     if (links_left == 0) return -ELOOP;
     // No longer a link: it was replaced since the first look, which is looked at again.
-    if (!S_ISLNK(st.st_mode)) return open_existing(path, site, links_left - 1);
-    if (!trusted_link(st)) fail(code::kAccessDenied, site);
-    return open_existing(target_of_link(link.get(), path, site), site, links_left - 1);
+    if (!S_ISLNK(st.st_mode)) return open_existing(path, location, links_left - 1);
+    if (!trusted_link(st)) fail(code::kAccessDenied, location);
+    return open_existing(target_of_link(link.get(), path, location), location, links_left - 1);
   }
   if (fd < 0) return -errno;
   struct stat st;
@@ -415,7 +417,7 @@ int open_existing(const std::string& path, Site site, int links_left = 40) {
   if (error == 0 && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) error = errno;
   if (error != 0) {
     ::close(fd);
-    fail_os(error, site);
+    fail_os(error, location);
   }
   return fd;
 }
@@ -428,11 +430,11 @@ void tell_standard_error(std::string_view line) {
 
 // Takes the exclusive lock on `fd`; while another process holds it, says so once on
 // standard error and waits, ending the wait with Stopped when the stop key is pressed.
-void lock_waiting(int fd, const std::string& path, Site site) {
+void lock_waiting(int fd, const std::string& path, Location location) {
   bool told = false;
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) fail_os(errno, site);
+    if (errno != EWOULDBLOCK) fail_os(errno, location);
     if (!told) {
       tell_standard_error("quorvane: another run is using " + path + "; waiting for it to end\n");
       told = true;
@@ -461,14 +463,16 @@ class ReportFile : public PosixFile {
     if (holds_last_report_) (void)::ftruncate(descriptor(), 0);
   }
 
-  std::uint64_t size(Site site) override { return holds_last_report_ ? 0 : PosixFile::size(site); }
+  std::uint64_t size(Location location) override {
+    return holds_last_report_ ? 0 : PosixFile::size(location);
+  }
 
-  void write(std::string_view bytes, Site site) override {
-    if (!holds_last_report_ || bytes.empty()) return PosixFile::write(bytes, site);
-    PosixFile::truncate(bytes.size(), site);
+  void write(std::string_view bytes, Location location) override {
+    if (!holds_last_report_ || bytes.empty()) return PosixFile::write(bytes, location);
+    PosixFile::truncate(bytes.size(), location);
     holds_last_report_ = false;
     try {
-      PosixFile::write(bytes, site);
+      PosixFile::write(bytes, location);
     } catch (const Failure&) {
       off_t written = ::lseek(descriptor(), 0, SEEK_CUR);
       (void)::ftruncate(descriptor(), written < 0 ? 0 : written);
@@ -476,15 +480,15 @@ class ReportFile : public PosixFile {
     }
   }
 
-  void truncate(std::uint64_t length, Site site) override {
-    PosixFile::truncate(length, site);
+  void truncate(std::uint64_t length, Location location) override {
+    PosixFile::truncate(length, location);
     holds_last_report_ = false;
   }
 
-  void close(Site site) override {
-    if (holds_last_report_) truncate(0, site);
+  void close(Location location) override {
+    if (holds_last_report_) truncate(0, location);
     if (lock_holder_ < 0) lock_holder_ = ::fcntl(descriptor(), F_DUPFD_CLOEXEC, 0);
-    PosixFile::close(site);
+    PosixFile::close(location);
   }
 
  private:
@@ -503,46 +507,46 @@ class PosixPlatform : public Platform {
     for (const auto& [path, pin] : work_files_) ::close(pin);
   }
 
-  std::unique_ptr<File> open_read(const std::string& path, Site site) override {
-    int fd = open_existing(path, site);
+  std::unique_ptr<File> open_read(const std::string& path, Location location) override {
+    int fd = open_existing(path, location);
     if (fd == -ENOENT) {
       std::string other = case_insensitive_match(path);
-      if (other.empty()) fail_os(ENOENT, site, path);
-      fd = open_existing(other, site);
+      if (other.empty()) fail_os(ENOENT, location, path);
+      fd = open_existing(other, location);
     }
-    if (fd < 0) fail_os(-fd, site, path);
+    if (fd < 0) fail_os(-fd, location, path);
     FdGuard guard(fd);
     return file_of(guard);
   }
 
-  std::unique_ptr<File> open_regular(const std::string& path, Site site) override {
-    FdGuard fd(open_unfollowed(path, O_RDONLY, site));
-    require_made_here(path, fd.get(), site);
+  std::unique_ptr<File> open_regular(const std::string& path, Location location) override {
+    FdGuard fd(open_unfollowed(path, O_RDONLY, location));
+    require_made_here(path, fd.get(), location);
     return file_of(fd);
   }
 
-  std::unique_ptr<File> create(const std::string& path, Site site) override {
-    FdGuard fd(create_work_file(path, site));
+  std::unique_ptr<File> create(const std::string& path, Location location) override {
+    FdGuard fd(create_work_file(path, location));
     const int made = fd.get();
     std::unique_ptr<File> file = file_of(fd);  // first, so that a refused allocation pins nothing
-    remember_made_here(path, made, site);
+    remember_made_here(path, made, location);
     return file;
   }
 
-  std::unique_ptr<File> create_report(const std::string& path, Site site) override {
+  std::unique_ptr<File> create_report(const std::string& path, Location location) override {
     int opened = -1;
     try {
-      opened = open_unfollowed(path, O_WRONLY | O_CREAT, site);
+      opened = open_unfollowed(path, O_WRONLY | O_CREAT, location);
     } catch (const Failure& failure) {
       struct stat st;
       bool link = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
       if (failure.code != code::kAccessDenied || !link) throw;
-      opened = open_unfollowed(own_link_target(path, site), O_WRONLY | O_CREAT, site);
+      opened = open_unfollowed(own_link_target(path, location), O_WRONLY | O_CREAT, location);
     }
     FdGuard fd(opened);
-    lock_waiting(fd.get(), path, site);
+    lock_waiting(fd.get(), path, location);
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0) fail_os(errno, site);
+    if (::fstat(fd.get(), &st) != 0) fail_os(errno, location);
     bool holds_last_report = st.st_size != 0;
     try {
       auto report = std::make_unique<ReportFile>(fd.get(), holds_last_report, report_lock_);
@@ -554,8 +558,8 @@ class PosixPlatform : public Platform {
     }
   }
 
-  void remove(const std::string& path, Site site) override {
-    if (::unlink(path.c_str()) != 0) fail_os(errno, site, path);
+  void remove(const std::string& path, Location location) override {
+    if (::unlink(path.c_str()) != 0) fail_os(errno, location, path);
     forget_made_here(path);
   }
 
@@ -580,9 +584,9 @@ class PosixPlatform : public Platform {
   // Keeps a descriptor of its own for the work file `path` that this run has just made and
   // holds open on `fd`: held open, the file keeps its identity (on some file systems a file's
   // number can change once nothing holds it).
-  void remember_made_here(const std::string& path, int fd, Site site) {
+  void remember_made_here(const std::string& path, int fd, Location location) {
     FdGuard pin(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-    if (pin.get() < 0) fail_os(errno, site);
+    if (pin.get() < 0) fail_os(errno, location);
     forget_made_here(path);
     work_files_.emplace(path, pin.get());
     pin.release();
@@ -591,10 +595,11 @@ class PosixPlatform : public Platform {
   // A work file that this run made is opened again by its name only while the name still
   // finds that file: one put in its place since, in a directory that others can write, is
   // access denied.
-  void require_made_here(const std::string& path, int fd, Site site) {
+  void require_made_here(const std::string& path, int fd, Location location) {
     auto made = work_files_.find(path);
-    if (made != work_files_.end() && identity_of(fd, site) != identity_of(made->second, site)) {
-      fail(code::kAccessDenied, site);
+    if (made != work_files_.end() &&
+        identity_of(fd, location) != identity_of(made->second, location)) {
+      fail(code::kAccessDenied, location);
     }
   }
 

@@ -35,7 +35,7 @@ std::string random_bytes(std::size_t n) {
 // read_at's result as a string, the bytes it did not fill left out.
 std::string read_at(File& file, std::uint64_t offset, std::size_t n) {
   std::string buffer(n, '\x55');
-  buffer.resize(file.read_at(offset, buffer.data(), n, Site::kReadText));
+  buffer.resize(file.read_at(offset, buffer.data(), n, Location::kReadText));
   return buffer;
 }
 
@@ -52,7 +52,7 @@ TEST(PosixFileReadAt, GivesTheFileBytesAcrossWindowsAndShortAtTheEnd) {
   const std::string bytes = random_bytes(9 * kMB + 12345);
   testing::write_file(dir.file("TEXT.bin"), bytes);
   auto platform = make_system_platform();
-  auto file = platform->open_read(dir.file("TEXT.bin"), Site::kOpenText);
+  auto file = platform->open_read(dir.file("TEXT.bin"), Location::kOpenText);
 
   const std::size_t size = bytes.size();
   const std::pair<std::uint64_t, std::size_t> cases[] = {
@@ -86,7 +86,7 @@ TEST(PosixFileReadAt, AFileWrittenInSmallPiecesGivesItsBytesAsTheReadsChangeThei
   }
   ASSERT_EQ(::close(fd), 0);
   auto platform = make_system_platform();
-  auto file = platform->open_read(dir.file("TEXT.bin"), Site::kOpenText);
+  auto file = platform->open_read(dir.file("TEXT.bin"), Location::kOpenText);
   for (std::uint64_t offset = 0; offset < bytes.size() + 16 * kKB; offset += 16 * kKB) {
     ASSERT_EQ(read_at(*file, offset, 256), expected_at(bytes, offset, 256)) << offset;
   }
@@ -105,7 +105,8 @@ TEST(PosixFileReadAt, AFileWrittenInSmallPiecesGivesItsBytesAsTheReadsChangeThei
       std::string buffer(300, '\0');
       for (int i = 0; i < 3000; ++i) {
         std::uint64_t offset = mine() % (bytes.size() + 1000);
-        std::size_t got = file->read_at_concurrently(offset, buffer.data(), 300, Site::kReadText);
+        std::size_t got =
+            file->read_at_concurrently(offset, buffer.data(), 300, Location::kReadText);
         if (buffer.substr(0, got) != expected_at(bytes, offset, 300)) wrong.fetch_add(1);
       }
     });
@@ -139,7 +140,7 @@ TEST(PosixFileReadAt, AFileCutShortAfterItWasMappedReadsAsPreadReadsIt) {
   auto platform = make_system_platform();
   for (const Case& c : cases) {
     testing::write_file(dir.file("TEXT.bin"), bytes);
-    auto file = platform->open_read(dir.file("TEXT.bin"), Site::kOpenText);
+    auto file = platform->open_read(dir.file("TEXT.bin"), Location::kOpenText);
     ASSERT_EQ(read_at(*file, 7 * page, 16), bytes.substr(7 * page, 16));  // maps the file
     int writer = ::open(dir.file("TEXT.bin").c_str(), O_RDWR);
     ASSERT_GE(writer, 0);
@@ -172,7 +173,7 @@ TEST(PosixFileReadAtDeathTest, ACutFileReadsShortThoughSigbusWasBlockedAtTheStar
         sigaddset(&bus, SIGBUS);
         ::sigprocmask(SIG_BLOCK, &bus, nullptr);
         auto platform = make_system_platform();
-        auto file = platform->open_read(dir.file("TEXT.bin"), Site::kOpenText);
+        auto file = platform->open_read(dir.file("TEXT.bin"), Location::kOpenText);
         if (read_at(*file, 7 * page, 16).size() != 16) _exit(3);  // maps the file
         if (::truncate(dir.file("TEXT.bin").c_str(), static_cast<off_t>(2 * page)) != 0) _exit(4);
         _exit(read_at(*file, 5 * page, 100).empty() ? 0 : 5);
@@ -201,14 +202,14 @@ TEST(PosixFileReadAtDeathTest, ABusErrorElsewhereStillEndsTheProcess) {
 TEST(PosixFileReadAt, AFileThatCannotBeMappedFailsAsPreadFails) {
   TempDir dir;
   auto platform = make_system_platform();
-  auto file = platform->create(dir.file("OUT.txt"), Site::kCreateReport);
-  file->write("some bytes", Site::kWriteBanner);
+  auto file = platform->create(dir.file("OUT.txt"), Location::kCreateReport);
+  file->write("some bytes", Location::kWriteBanner);
   try {
     read_at(*file, 0, 4);
     FAIL() << "a read of a file open for writing only succeeded";
   } catch (const Failure& f) {
     EXPECT_EQ(f.code, code::kOtherError);
-    EXPECT_EQ(f.site, Site::kReadText);
+    EXPECT_EQ(f.location, Location::kReadText);
   }
 }
 
@@ -236,11 +237,11 @@ TEST(PosixReportFile, HoldsOnlyWhatTheRunWroteWhateverItHeldBefore) {
     testing::write_file(dir.file("quorvane.txt"), c.before);
     {
       auto platform = make_system_platform();
-      auto report = platform->create_report(dir.file("quorvane.txt"), Site::kCreateReport);
-      EXPECT_EQ(report->size(Site::kWriteBanner), 0u);
-      for (const std::string& bytes : c.writes) report->write(bytes, Site::kWriteBanner);
-      if (c.end == Case::kCutBack) report->truncate(1, Site::kWriteReportLine);
-      if (c.end != Case::kGiveUp) report->close(Site::kCloseReport);
+      auto report = platform->create_report(dir.file("quorvane.txt"), Location::kCreateReport);
+      EXPECT_EQ(report->size(Location::kWriteBanner), 0u);
+      for (const std::string& bytes : c.writes) report->write(bytes, Location::kWriteBanner);
+      if (c.end == Case::kCutBack) report->truncate(1, Location::kWriteReportLine);
+      if (c.end != Case::kGiveUp) report->close(Location::kCloseReport);
     }
     EXPECT_EQ(testing::read_file(dir.file("quorvane.txt")), c.after)
         << c.before.size() << " bytes before, " << c.writes.size() << " writes";
@@ -264,7 +265,7 @@ TEST(PosixOpen, ARefusedAllocationWhileAFileIsOpenedLeavesNoDescriptorBehind) {
   TempDir dir;
   const std::string path = dir.file("quorvane.txt");
   auto platform = make_system_platform();
-  using Open = std::unique_ptr<File> (Platform::*)(const std::string&, Site);
+  using Open = std::unique_ptr<File> (Platform::*)(const std::string&, Location);
   const std::pair<const char*, Open> opens[] = {{"open_read", &Platform::open_read},
                                                 {"open_regular", &Platform::open_regular},
                                                 {"create", &Platform::create},
@@ -278,7 +279,7 @@ TEST(PosixOpen, ARefusedAllocationWhileAFileIsOpenedLeavesNoDescriptorBehind) {
       std::unique_ptr<File> file;
       testing::refuse_allocation_after(allowed);
       try {
-        file = ((*platform).*open)(path, Site::kCreateReport);
+        file = ((*platform).*open)(path, Location::kCreateReport);
       } catch (const std::bad_alloc&) {
       }
       const bool refused = testing::allocation_refused();
@@ -306,21 +307,21 @@ TEST(PosixWorkFiles, AreOpenedAgainOnlyWhileTheirNameFindsTheFileTheRunMade) {
   TempDir dir;
   auto platform = make_system_platform();
   const std::string unsorted = dir.file("w.tmp");
-  std::unique_ptr<File> file = platform->create(unsorted, Site::kCreateUnsorted);
-  file->write("b\r\na\r\n", Site::kWriteUnsorted);
-  file->close(Site::kCloseUnsorted);
+  std::unique_ptr<File> file = platform->create(unsorted, Location::kCreateUnsorted);
+  file->write("b\r\na\r\n", Location::kWriteUnsorted);
+  file->close(Location::kCloseUnsorted);
   testing::write_file(dir.file("forged"), "forged\r\n");
   ASSERT_EQ(::rename(dir.file("forged").c_str(), unsorted.c_str()), 0);
   try {
     platform->sort({.input = unsorted,
-                    .open_input = Site::kOpenSortInput,
+                    .open_input = Location::kOpenSortInput,
                     .output = dir.file("w.tmo"),
-                    .create_output = Site::kCreateSorted,
-                    .start = Site::kRunSort});
+                    .create_output = Location::kCreateSorted,
+                    .start = Location::kRunSort});
     ADD_FAILURE() << "the file put in the unsorted work file's place was sorted";
   } catch (const Failure& f) {
     EXPECT_EQ(f.code, code::kAccessDenied);
-    EXPECT_EQ(f.site, Site::kOpenSortInput);
+    EXPECT_EQ(f.location, Location::kOpenSortInput);
   }
 }
 
@@ -335,11 +336,11 @@ TEST(PosixReportFile, AFirstWriteThatFailsLeavesNothingOfTheLastReport) {
     ::signal(SIGXFSZ, SIG_IGN);
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
     auto platform = make_system_platform();
-    auto report = platform->create_report(dir.file("quorvane.txt"), Site::kCreateReport);
+    auto report = platform->create_report(dir.file("quorvane.txt"), Location::kCreateReport);
     try {
-      report->write("0123456789", Site::kWriteBanner);
+      report->write("0123456789", Location::kWriteBanner);
     } catch (const Failure& f) {
-      _exit(f.site == Site::kWriteBanner ? 0 : 4);
+      _exit(f.location == Location::kWriteBanner ? 0 : 4);
     }
     _exit(5);
   }

@@ -29,8 +29,8 @@ BOOL WINAPI note_stop_key(DWORD event) {
   return TRUE;
 }
 
-[[noreturn]] void fail_last_error(Site site) {
-  fail_os(static_cast<int>(::GetLastError()), site);
+[[noreturn]] void fail_last_error(Location location) {
+  fail_os(static_cast<int>(::GetLastError()), location);
 }
 
 /// A name of the program's own character set (the one its arguments came in) as UTF-16.
@@ -52,21 +52,22 @@ class WindowsFile : public File {
     if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
   }
 
-  std::size_t read(char* buffer, std::size_t n, Site site) override {
+  std::size_t read(char* buffer, std::size_t n, Location location) override {
     std::size_t done = 0;
     while (done < n) {
       DWORD got = 0;
       DWORD ask = static_cast<DWORD>(std::min<std::size_t>(n - done, kChunk));
-      if (!::ReadFile(handle_, buffer + done, ask, &got, nullptr)) fail_last_error(site);
+      if (!::ReadFile(handle_, buffer + done, ask, &got, nullptr)) fail_last_error(location);
       if (got == 0) break;
       done += got;
     }
     return done;
   }
 
-  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site site) override {
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n,
+                      Location location) override {
     LARGE_INTEGER here{}, zero{};
-    if (!::SetFilePointerEx(handle_, zero, &here, FILE_CURRENT)) fail_last_error(site);
+    if (!::SetFilePointerEx(handle_, zero, &here, FILE_CURRENT)) fail_last_error(location);
     std::size_t done = 0;
     while (done < n) {
       // A read at an offset moves the file pointer of a handle like this one: put it back.
@@ -78,43 +79,43 @@ class WindowsFile : public File {
       DWORD ask = static_cast<DWORD>(std::min<std::size_t>(n - done, kChunk));
       if (!::ReadFile(handle_, buffer + done, ask, &got, &at)) {
         if (::GetLastError() == ERROR_HANDLE_EOF) break;
-        fail_last_error(site);
+        fail_last_error(location);
       }
       if (got == 0) break;
       done += got;
     }
-    if (!::SetFilePointerEx(handle_, here, nullptr, FILE_BEGIN)) fail_last_error(site);
+    if (!::SetFilePointerEx(handle_, here, nullptr, FILE_BEGIN)) fail_last_error(location);
     return done;
   }
 
-  std::uint64_t size(Site site) override {
+  std::uint64_t size(Location location) override {
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(handle_, &size)) fail_last_error(site);
+    if (!::GetFileSizeEx(handle_, &size)) fail_last_error(location);
     return static_cast<std::uint64_t>(size.QuadPart);
   }
 
-  void write(std::string_view bytes, Site site) override {
+  void write(std::string_view bytes, Location location) override {
     std::size_t done = 0;
     while (done < bytes.size()) {
       DWORD put = 0;
       DWORD ask = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, kChunk));
-      if (!::WriteFile(handle_, bytes.data() + done, ask, &put, nullptr)) fail_last_error(site);
-      if (put == 0) fail(code::kDiskFull, site);
+      if (!::WriteFile(handle_, bytes.data() + done, ask, &put, nullptr)) fail_last_error(location);
+      if (put == 0) fail(code::kDiskFull, location);
       done += put;
     }
   }
 
-  void truncate(std::uint64_t length, Site site) override {
+  void truncate(std::uint64_t length, Location location) override {
     LARGE_INTEGER here{}, zero{}, end{};
     end.QuadPart = static_cast<LONGLONG>(length);
-    if (!::SetFilePointerEx(handle_, zero, &here, FILE_CURRENT)) fail_last_error(site);
+    if (!::SetFilePointerEx(handle_, zero, &here, FILE_CURRENT)) fail_last_error(location);
     if (!::SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle_)) {
-      fail_last_error(site);
+      fail_last_error(location);
     }
-    if (!::SetFilePointerEx(handle_, here, nullptr, FILE_BEGIN)) fail_last_error(site);
+    if (!::SetFilePointerEx(handle_, here, nullptr, FILE_BEGIN)) fail_last_error(location);
   }
 
-  void close(Site site) override {
+  void close(Location location) override {
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     if (lock_holder_ != nullptr && *lock_holder_ == INVALID_HANDLE_VALUE) {
@@ -123,7 +124,7 @@ class WindowsFile : public File {
         *lock_holder_ = INVALID_HANDLE_VALUE;
       }
     }
-    if (!::CloseHandle(handle)) fail_last_error(site);
+    if (!::CloseHandle(handle)) fail_last_error(location);
   }
 
  private:
@@ -132,12 +133,12 @@ class WindowsFile : public File {
 };
 
 /// The value of COMSPEC less the blanks at its start; failure 5 when there is no COMSPEC.
-std::wstring command_interpreter(Site site) {
+std::wstring command_interpreter(Location location) {
   std::wstring value(MAX_PATH, L'\0');
   for (;;) {
     ::SetLastError(ERROR_SUCCESS);
     DWORD n = ::GetEnvironmentVariableW(L"COMSPEC", value.data(), static_cast<DWORD>(value.size()));
-    if (n == 0 && ::GetLastError() == ERROR_ENVVAR_NOT_FOUND) fail(code::kIllegalCall, site);
+    if (n == 0 && ::GetLastError() == ERROR_ENVVAR_NOT_FOUND) fail(code::kOutOfDomain, location);
     if (n < value.size()) {
       value.resize(n);
       break;
@@ -153,30 +154,30 @@ constexpr DWORD kEndedByCtrlC = 0xC000013A;
 
 // Opens an existing file for reading, shared with every other access; `flags` are the
 // CreateFileW flags and attributes.
-HANDLE open_existing(const std::string& path, DWORD flags, Site site) {
+HANDLE open_existing(const std::string& path, DWORD flags, Location location) {
   HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, flags, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) fail_last_error(site);
+  if (handle == INVALID_HANDLE_VALUE) fail_last_error(location);
   return handle;
 }
 
 // Refuses, as access denied, a handle that is not a plain file on a disk: a directory, a
 // reparse point (a symbolic link or junction, when it was opened as itself), a pipe or a
 // device.
-void require_plain_file(HANDLE handle, Site site) {
-  if (::GetFileType(handle) != FILE_TYPE_DISK) fail(code::kAccessDenied, site);
+void require_plain_file(HANDLE handle, Location location) {
+  if (::GetFileType(handle) != FILE_TYPE_DISK) fail(code::kAccessDenied, location);
   BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(handle, &info)) fail_last_error(site);
+  if (!::GetFileInformationByHandle(handle, &info)) fail_last_error(location);
   constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-  if (info.dwFileAttributes & kNotPlain) fail(code::kAccessDenied, site);
+  if (info.dwFileAttributes & kNotPlain) fail(code::kAccessDenied, location);
 }
 
 // Empties the file from its start.
-void empty_file(HANDLE handle, Site site) {
+void empty_file(HANDLE handle, Location location) {
   LARGE_INTEGER zero{};
   if (!::SetFilePointerEx(handle, zero, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
-    fail_last_error(site);
+    fail_last_error(location);
   }
 }
 
@@ -191,7 +192,7 @@ void tell_standard_error(const std::string& line) {
 
 // Takes the exclusive lock on the whole file; while another process holds it, says so once
 // on standard error and waits, ending the wait with Stopped when the stop key is pressed.
-void lock_waiting(HANDLE handle, const std::string& path, Site site) {
+void lock_waiting(HANDLE handle, const std::string& path, Location location) {
   bool told = false;
   for (;;) {
     OVERLAPPED whole{};
@@ -199,7 +200,7 @@ void lock_waiting(HANDLE handle, const std::string& path, Site site) {
                      MAXDWORD, &whole)) {
       return;
     }
-    if (::GetLastError() != ERROR_LOCK_VIOLATION) fail_last_error(site);
+    if (::GetLastError() != ERROR_LOCK_VIOLATION) fail_last_error(location);
     if (!told) {
       tell_standard_error("quorvane: another run is using " + path + "; waiting for it to end\r\n");
       told = true;
@@ -241,47 +242,47 @@ class WindowsPlatform : public Platform {
     if (report_lock_ != INVALID_HANDLE_VALUE) ::CloseHandle(report_lock_);
   }
 
-  std::unique_ptr<File> open_read(const std::string& path, Site site) override {
-    HANDLE handle = open_existing(path, FILE_ATTRIBUTE_NORMAL, site);
+  std::unique_ptr<File> open_read(const std::string& path, Location location) override {
+    HANDLE handle = open_existing(path, FILE_ATTRIBUTE_NORMAL, location);
     auto file = std::make_unique<WindowsFile>(handle);
     BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(handle, &info)) fail_last_error(site);
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) fail(code::kAccessDenied, site);
+    if (!::GetFileInformationByHandle(handle, &info)) fail_last_error(location);
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) fail(code::kAccessDenied, location);
     return file;
   }
 
-  std::unique_ptr<File> open_regular(const std::string& path, Site site) override {
-    HANDLE handle = open_existing(path, FILE_FLAG_OPEN_REPARSE_POINT, site);
+  std::unique_ptr<File> open_regular(const std::string& path, Location location) override {
+    HANDLE handle = open_existing(path, FILE_FLAG_OPEN_REPARSE_POINT, location);
     auto file = std::make_unique<WindowsFile>(handle);
-    require_plain_file(handle, site);
+    require_plain_file(handle, location);
     return file;
   }
 
-  std::unique_ptr<File> create(const std::string& path, Site site) override {
+  std::unique_ptr<File> create(const std::string& path, Location location) override {
     HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) fail_last_error(site);
+    if (handle == INVALID_HANDLE_VALUE) fail_last_error(location);
     auto file = std::make_unique<WindowsFile>(handle);
-    require_plain_file(handle, site);
-    empty_file(handle, site);
+    require_plain_file(handle, location);
+    empty_file(handle, location);
     return file;
   }
 
   // A link here is followed: making one takes rights that only the sysop gives.
-  std::unique_ptr<File> create_report(const std::string& path, Site site) override {
+  std::unique_ptr<File> create_report(const std::string& path, Location location) override {
     HANDLE handle =
         ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) fail_last_error(site);
+    if (handle == INVALID_HANDLE_VALUE) fail_last_error(location);
     auto file = std::make_unique<WindowsFile>(handle, &report_lock_);
-    require_plain_file(handle, site);
-    lock_waiting(handle, path, site);
-    empty_file(handle, site);
+    require_plain_file(handle, location);
+    lock_waiting(handle, path, location);
+    empty_file(handle, location);
     return file;
   }
 
-  void remove(const std::string& path, Site site) override {
-    if (!::DeleteFileW(wide(path).c_str())) fail_last_error(site);
+  void remove(const std::string& path, Location location) override {
+    if (!::DeleteFileW(wide(path).c_str())) fail_last_error(location);
   }
 
   SortOutcome sort(const SortJob& job) override {

@@ -23,7 +23,7 @@ void write_banner(Platform& platform, std::string_view title, std::string_view d
   for (std::string_view line :
        {title, std::string_view(rule), std::string_view(), std::string_view(credit_line), kContact1,
         kContact2, std::string_view()}) {
-    write_file_line(*file, line, Site::kWriteBanner);
+    write_file_line(*file, line, Location::kWriteBanner);
   }
 }
 

@@ -12,7 +12,7 @@ namespace quorvane {
 class LineReader {
  public:
   explicit LineReader(File& file, std::size_t buffer_size = 1 << 16)
-      : bytes_(file, Site::kReadSorted, buffer_size) {}
+      : bytes_(file, Location::kReadSorted, buffer_size) {}
 
   /// True when no byte is left to read.
   bool at_end() { return bytes_.peek().empty(); }

@@ -5,11 +5,11 @@
 
 namespace quorvane {
 
-void write_file_line(File& file, std::string_view bytes, Site site) {
+void write_file_line(File& file, std::string_view bytes, Location location) {
   std::string line;
   line.reserve(bytes.size() + 2);
   line.append(bytes).append("\r\n");
-  file.write(line, site);
+  file.write(line, location);
 }
 
 void ConsoleLines::check_stop() {

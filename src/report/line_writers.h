@@ -11,7 +11,7 @@ namespace quorvane {
 
 /// Writes `bytes` then CR LF to `file`, unconverted, as one write: the line reaches the file
 /// when it is written. A short write is failure 61.
-void write_file_line(File& file, std::string_view bytes, Site site);
+void write_file_line(File& file, std::string_view bytes, Location location);
 
 /// The console line writer. Once the stop key has been pressed, the next text or number item
 /// is not shown: it throws Stopped instead. A line end alone never stops.

@@ -20,15 +20,15 @@ namespace {
 // leaves behind is the same file, with one system call instead of one per line.
 // Gives the number of bytes written: the sorted lines take as many.
 std::size_t write_unsorted(Platform& platform, const Tally& tally) {
-  std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Site::kCreateUnsorted);
+  std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Location::kCreateUnsorted);
   std::string lines;
   lines.reserve(tally.size() * 48);
   for (std::size_t entry = 0; entry < tally.size(); ++entry) {
     append_report_line(lines, tally.key(entry), tally.posts(entry));
     lines += "\r\n";
   }
-  if (!lines.empty()) unsorted->write(lines, Site::kWriteUnsorted);
-  unsorted->close(Site::kCloseUnsorted);
+  if (!lines.empty()) unsorted->write(lines, Location::kWriteUnsorted);
+  unsorted->close(Location::kCloseUnsorted);
   return lines.size();
 }
 
@@ -38,12 +38,12 @@ std::size_t write_unsorted(Platform& platform, const Tally& tally) {
 void sort_lines(Platform& platform) {
   bool stop_noted_before = platform.stop_requested();
   SortOutcome outcome = platform.sort({.input = kUnsortedName,
-                                       .open_input = Site::kOpenSortInput,
+                                       .open_input = Location::kOpenSortInput,
                                        .output = kSortedName,
-                                       .create_output = Site::kCreateSorted,
-                                       .start = Site::kRunSort});
+                                       .create_output = Location::kCreateSorted,
+                                       .start = Location::kRunSort});
   if (outcome.interrupted || (!stop_noted_before && platform.stop_requested())) throw Stopped{};
-  if (!outcome.exited || outcome.status != 0) fail(code::kSortFailed, Site::kRunSort);
+  if (!outcome.exited || outcome.status != 0) fail(code::kSortFailed, Location::kRunSort);
 }
 
 // The sorted lines, each followed by CR LF as it goes to the report file.
@@ -85,7 +85,7 @@ SortedLines read_sorted(File& sorted, std::size_t bytes, std::size_t count,
 std::size_t lines_reached(const SortedLines& lines, File& report, std::uint64_t start) {
   std::uint64_t stored = 0;
   try {
-    stored = report.size(Site::kWriteReportLine) - start;
+    stored = report.size(Location::kWriteReportLine) - start;
   } catch (const Failure&) {
   }
   std::size_t whole = 0;
@@ -100,11 +100,11 @@ std::size_t lines_reached(const SortedLines& lines, File& report, std::uint64_t 
 // then fails.
 void copy_sorted(Platform& platform, const SortedLines& lines, File& report) {
   if (lines.count() == 0) return;
-  std::uint64_t start = report.size(Site::kWriteReportLine);
+  std::uint64_t start = report.size(Location::kWriteReportLine);
   std::size_t shown = lines.count();
   std::exception_ptr failed;
   try {
-    report.write(lines.bytes, Site::kWriteReportLine);
+    report.write(lines.bytes, Location::kWriteReportLine);
   } catch (const Failure&) {
     failed = std::current_exception();
     shown = lines_reached(lines, report, start);
@@ -114,7 +114,7 @@ void copy_sorted(Platform& platform, const SortedLines& lines, File& report) {
     try {
       console.line(lines.line(i));
     } catch (const Stopped&) {
-      report.truncate(start + lines.start(i), Site::kWriteReportLine);
+      report.truncate(start + lines.start(i), Location::kWriteReportLine);
       throw;
     }
   }
@@ -126,13 +126,13 @@ void copy_sorted(Platform& platform, const SortedLines& lines, File& report) {
 void report_phase(Platform& platform, const Tally& tally, File& report) {
   std::size_t bytes = write_unsorted(platform, tally);
   sort_lines(platform);
-  platform.remove(kUnsortedName, Site::kDeleteUnsorted);
-  std::unique_ptr<File> sorted = platform.open_regular(kSortedName, Site::kOpenSorted);
+  platform.remove(kUnsortedName, Location::kDeleteUnsorted);
+  std::unique_ptr<File> sorted = platform.open_regular(kSortedName, Location::kOpenSorted);
   std::exception_ptr failed;
   SortedLines lines = read_sorted(*sorted, bytes, tally.size(), failed);
   copy_sorted(platform, lines, report);
   if (failed) std::rethrow_exception(failed);
-  sorted->close(Site::kCloseSorted);
+  sorted->close(Location::kCloseSorted);
 }
 
 }  // namespace quorvane

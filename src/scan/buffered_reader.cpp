@@ -10,7 +10,7 @@ void BufferedReader::refill() {
   std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
   end_ -= begin_;
   begin_ = 0;
-  std::size_t got = file_.read(buffer_.data() + end_, buffer_.size() - end_, site_);
+  std::size_t got = file_.read(buffer_.data() + end_, buffer_.size() - end_, location_);
   at_end_ = end_ + got < buffer_.size();
   end_ += got;
 }

@@ -11,9 +11,9 @@ namespace quorvane {
 
 class BufferedReader {
  public:
-  /// Reads `file`; a read that fails is a failure at `site`.
-  BufferedReader(File& file, Site site, std::size_t buffer_size = 1 << 16)
-      : file_(file), site_(site), buffer_(buffer_size) {}
+  /// Reads `file`; a read that fails is a failure at `location`.
+  BufferedReader(File& file, Location location, std::size_t buffer_size = 1 << 16)
+      : file_(file), location_(location), buffer_(buffer_size) {}
 
   /// The next `n` bytes, fewer when the file ends sooner, in one piece; valid until the next
   /// call. `n` must not exceed the buffer size.
@@ -31,7 +31,7 @@ class BufferedReader {
   void refill();
 
   File& file_;
-  Site site_;
+  Location location_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

@@ -6,7 +6,7 @@ namespace quorvane {
 
 bool FirstLineReader::fill(std::uint64_t offset, std::size_t n) {
   window_offset_ = offset;
-  window_length_ = file_.read_at(offset, window_.data(), n, Site::kReadText);
+  window_length_ = file_.read_at(offset, window_.data(), n, Location::kReadText);
   return window_length_ > 0;
 }
 

@@ -67,7 +67,7 @@ class GatewayTexts {
 
   /// How many of the `length` bytes at byte `offset` the text file holds.
   std::size_t held(std::uint64_t offset, std::size_t length) {
-    if (!file_length_) file_length_ = file_.size(Site::kTextLength);
+    if (!file_length_) file_length_ = file_.size(Location::kTextLength);
     if (offset >= *file_length_) return 0;
     return static_cast<std::size_t>(std::min<std::uint64_t>(length, *file_length_ - offset));
   }
@@ -115,11 +115,11 @@ class GatewayTexts {
 std::string_view gateway_post_key(std::uint64_t post, std::string_view record, GatewayTexts& texts,
                                   TextBudget& store) {
   std::int32_t position = HeaderRecord(record).text_position();
-  if (position == INT32_MIN) fail(code::kOverflow, Site::kPositionRange);
+  if (position == INT32_MIN) fail(code::kOverflow, Location::kPositionRange);
   std::int32_t length = HeaderRecord(record).text_length();
-  if (length < INT16_MIN || length > INT16_MAX) fail(code::kOverflow, Site::kLengthRange);
+  if (length < INT16_MIN || length > INT16_MAX) fail(code::kOverflow, Location::kLengthRange);
   std::size_t asked = asked_length(static_cast<std::int16_t>(length));
-  store.hold_text(asked, Site::kHoldText);
+  store.hold_text(asked, Location::kHoldText);
   // A text that starts before the file does is empty; one past its end reads nothing.
   if (position < 1 || asked == 0) {
     store.keep_text(0);
@@ -184,20 +184,21 @@ bool start_reading_records_ahead(std::string_view record, const GatewayTexts& te
 
 int record_count(std::uint64_t length) {
   std::uint64_t count = (length + kRecordSize / 2) / kRecordSize;
-  if (count > INT16_MAX) fail(code::kOverflow, Site::kRecordCount);
+  if (count > INT16_MAX) fail(code::kOverflow, Location::kRecordCount);
   return static_cast<int>(count);
 }
 
 void scan_posts(File& header, File& text, TextBudget& store, Tally& tally,
                 const ScanHelpers& helpers) {
-  int count = record_count(header.size(Site::kHeaderLength));
-  RecordReader records(header, Site::kReadRecord, kRecordSize, static_cast<std::uint64_t>(count),
-                       RecordReader::kBufferSize, helpers.start_thread);
+  int count = record_count(header.size(Location::kHeaderLength));
+  RecordReader records(header, Location::kReadRecord, kRecordSize,
+                       static_cast<std::uint64_t>(count), RecordReader::kBufferSize,
+                       helpers.start_thread);
   GatewayTexts texts(text, helpers);
   NetworkEntries networks;
   bool reading_ahead = false;
   for (int r = 1; r <= count; ++r) {
-    store.hold_record(kRecordSize, Site::kHoldRecord);
+    store.hold_record(kRecordSize, Location::kHoldRecord);
     std::string_view record = records.next();
     if (is_gateway_post(record)) {
       if (!reading_ahead) reading_ahead = start_reading_records_ahead(record, texts, records);

@@ -31,7 +31,7 @@ TEST(RecordCount, AFinalPieceOf91BytesOrMoreCountsAsARecord) {
     FAIL();
   } catch (const Failure& f) {
     EXPECT_EQ(f.code, code::kOverflow);
-    EXPECT_EQ(f.site, Site::kRecordCount);
+    EXPECT_EQ(f.location, Location::kRecordCount);
   }
 }
 
@@ -96,9 +96,9 @@ TEST(PostScan, NetworkPostsAreKeyedByTheirCodeAndAShortFinalPieceCounts) {
   EXPECT_EQ(keys, (std::vector<std::string>{" 0", " 123", " 10000", "-1", "-32768", " 9"}));
 }
 
-int scan_failure(const AreaBuilder& area, Site* site = nullptr) {
+int scan_failure(const AreaBuilder& area, Location* location = nullptr) {
   std::optional<Failure> failure = testing::failure_of([&] { scan(area); });
-  if (failure && site) *site = failure->site;
+  if (failure && location) *location = failure->location;
   return failure ? failure->code : 0;
 }
 
@@ -106,26 +106,28 @@ TEST(PostScan, GatewayFieldsThatDoNotFitFail) {
   struct Case {
     AreaBuilder area;
     int code;
-    Site site;
+    Location location;
   };
   const std::string gateway = testing::header_record("FIDO GATEWAY", 0, 1, 10);
   Case cases[] = {
-      {AreaBuilder().gateway_post_at(1, 32768), code::kOverflow, Site::kLengthRange},
-      {AreaBuilder().gateway_post_at(1, -32769), code::kOverflow, Site::kLengthRange},
-      {AreaBuilder().gateway_post_at(INT32_MIN, 10), code::kOverflow, Site::kPositionRange},
-      {AreaBuilder().raw_record(gateway.substr(0, 176)), code::kIllegalCall, Site::kDecodeLong},
-      {AreaBuilder().raw_record(gateway.substr(0, 180)), code::kIllegalCall, Site::kDecodeLong},
+      {AreaBuilder().gateway_post_at(1, 32768), code::kOverflow, Location::kLengthRange},
+      {AreaBuilder().gateway_post_at(1, -32769), code::kOverflow, Location::kLengthRange},
+      {AreaBuilder().gateway_post_at(INT32_MIN, 10), code::kOverflow, Location::kPositionRange},
+      {AreaBuilder().raw_record(gateway.substr(0, 176)), code::kOutOfDomain,
+       Location::kReadInt32Field},
+      {AreaBuilder().raw_record(gateway.substr(0, 180)), code::kOutOfDomain,
+       Location::kReadInt32Field},
   };
   for (Case& c : cases) {
-    Site site{};
-    EXPECT_EQ(scan_failure(c.area, &site), c.code);
-    EXPECT_EQ(site, c.site);
+    Location location{};
+    EXPECT_EQ(scan_failure(c.area, &location), c.code);
+    EXPECT_EQ(location, c.location);
   }
   // The position is checked before the length is decoded.
   std::string short_record = testing::header_record("FIDO GATEWAY", 0, INT32_MIN, 0).substr(0, 178);
-  Site site{};
-  EXPECT_EQ(scan_failure(AreaBuilder().raw_record(short_record), &site), code::kOverflow);
-  EXPECT_EQ(site, Site::kPositionRange);
+  Location location{};
+  EXPECT_EQ(scan_failure(AreaBuilder().raw_record(short_record), &location), code::kOverflow);
+  EXPECT_EQ(location, Location::kPositionRange);
 }
 
 TEST(FirstLineReader, ReadsOnlyTheFirstLineAndServesNeighboursFromItsWindow) {
@@ -224,7 +226,7 @@ TEST(PostScan, AFailedReadAheadEndsTheScanWhereReadingOneByOneEndsIt) {
     ASSERT_TRUE(ahead.failure);
     EXPECT_EQ(one_by_one.failure->code, c.expected_code);
     EXPECT_EQ(ahead.failure->code, c.expected_code);
-    EXPECT_EQ(ahead.failure->site, one_by_one.failure->site);
+    EXPECT_EQ(ahead.failure->location, one_by_one.failure->location);
     EXPECT_EQ(ahead.entries.size(), one_by_one.entries.size());
     EXPECT_GT(ahead.concurrent_reads, 300);
   }
@@ -234,9 +236,10 @@ TEST(PostScan, AFailedReadAheadEndsTheScanWhereReadingOneByOneEndsIt) {
 class AskingFile : public MemoryFile {
  public:
   using MemoryFile::MemoryFile;
-  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site site) override {
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n,
+                      Location location) override {
     asks.push_back(n);
-    return MemoryFile::read_at(offset, buffer, n, site);
+    return MemoryFile::read_at(offset, buffer, n, location);
   }
   std::vector<std::size_t> asks;
 };

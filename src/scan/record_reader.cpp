@@ -5,10 +5,11 @@
 
 namespace quorvane {
 
-RecordReader::RecordReader(File& file, Site site, std::size_t record_size, std::uint64_t records,
-                           std::size_t buffer_size, ThreadStarter start_thread)
+RecordReader::RecordReader(File& file, Location location, std::size_t record_size,
+                           std::uint64_t records, std::size_t buffer_size,
+                           ThreadStarter start_thread)
     : file_(file),
-      site_(site),
+      location_(location),
       record_size_(record_size),
       buffer_size_(buffer_size),
       wanted_(records * record_size),
@@ -46,7 +47,7 @@ bool RecordReader::read_piece(std::uint64_t n) {
   std::size_t ask = buffer_size_ - carried;
   piece.failed = nullptr;
   try {
-    piece.length = file_.read(piece.bytes.get() + record_size_, ask, site_);
+    piece.length = file_.read(piece.bytes.get() + record_size_, ask, location_);
   } catch (...) {
     piece.failed = std::current_exception();
     piece.length = 0;

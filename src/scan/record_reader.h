@@ -26,9 +26,9 @@ class RecordReader {
   static constexpr std::size_t kBufferSize = 1 << 16;
 
   /// Reads `records` records of `record_size` bytes from `file`; a read that fails is a
-  /// failure at `site`. `start_thread` starts the reading thread (start_beside, or another
+  /// failure at `location`. `start_thread` starts the reading thread (start_beside, or another
   /// way for the tests).
-  RecordReader(File& file, Site site, std::size_t record_size, std::uint64_t records,
+  RecordReader(File& file, Location location, std::size_t record_size, std::uint64_t records,
                std::size_t buffer_size = kBufferSize, ThreadStarter start_thread = start_beside);
   /// Stops the reads and waits for the one under way.
   ~RecordReader();
@@ -72,7 +72,7 @@ class RecordReader {
   void take_next_piece(std::size_t left);
 
   File& file_;
-  const Site site_;
+  const Location location_;
   const std::size_t record_size_;
   const std::size_t buffer_size_;
   const std::uint64_t wanted_;  // bytes of the records asked for

@@ -19,19 +19,19 @@ class NotingFile : public File {
  public:
   explicit NotingFile(std::string bytes, int failing_read = 0)
       : bytes_(std::move(bytes)), failing_read_(failing_read) {}
-  std::size_t read(char* buffer, std::size_t n, Site site) override {
+  std::size_t read(char* buffer, std::size_t n, Location location) override {
     reads.push_back(n);
-    if (static_cast<int>(reads.size()) == failing_read_) fail(code::kDeviceFault, site);
+    if (static_cast<int>(reads.size()) == failing_read_) fail(code::kDeviceFault, location);
     std::size_t got = std::min(n, bytes_.size() - position_);
     bytes_.copy(buffer, got, position_);
     position_ += got;
     return got;
   }
-  std::size_t read_at(std::uint64_t, char*, std::size_t, Site) override { return 0; }
-  std::uint64_t size(Site) override { return bytes_.size(); }
-  void write(std::string_view, Site) override {}
-  void truncate(std::uint64_t, Site) override {}
-  void close(Site) override {}
+  std::size_t read_at(std::uint64_t, char*, std::size_t, Location) override { return 0; }
+  std::uint64_t size(Location) override { return bytes_.size(); }
+  void write(std::string_view, Location) override {}
+  void truncate(std::uint64_t, Location) override {}
+  void close(Location) override {}
 
   std::vector<std::size_t> reads;
 
@@ -83,13 +83,13 @@ TEST(RecordReader, ReadsAndGivesWhatAReaderWithOneBufferDoes) {
                    << " fails, ahead " << start_at);
       const std::string bytes = numbered_bytes(c.file_bytes);
       NotingFile one_buffer_file(bytes, c.failing_read);
-      BufferedReader one_buffer(one_buffer_file, Site::kReadRecord, kBuffer);
+      BufferedReader one_buffer(one_buffer_file, Location::kReadRecord, kBuffer);
       auto expected = take(c.records, [&](int) { return one_buffer.next(kRecord); });
 
       NotingFile file(bytes, c.failing_read);
       std::vector<std::size_t> reads_then;
       {
-        RecordReader reader(file, Site::kReadRecord, kRecord, c.records, kBuffer, plain_thread);
+        RecordReader reader(file, Location::kReadRecord, kRecord, c.records, kBuffer, plain_thread);
         auto got = take(c.records, [&](int i) {
           if (i == start_at) reader.read_ahead();
           return reader.next();
@@ -116,7 +116,7 @@ TEST(RecordReader, EndingEarlyStopsTheReads) {
   for (int stop_after : {0, 1, 5, 500}) {
     NotingFile file(bytes);
     {
-      RecordReader reader(file, Site::kReadRecord, 181, 1000, 256, plain_thread);
+      RecordReader reader(file, Location::kReadRecord, 181, 1000, 256, plain_thread);
       reader.read_ahead();
       for (int i = 0; i < stop_after; ++i) ASSERT_EQ(reader.next().size(), 181u);
     }

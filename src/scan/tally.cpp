@@ -104,8 +104,8 @@ std::size_t Tally::count(std::string_view key) {
     count_entry(entry);
     return entry;
   }
-  if (posts_.size() == kMaxSystems) fail(code::kTableFull, Site::kTableFull);
-  store_.add_key(key.size(), Site::kStoreKey);
+  if (posts_.size() == kMaxSystems) fail(code::kTableFull, Location::kTableFull);
+  store_.add_key(key.size(), Location::kStoreKey);
   key_bytes_.append(key);
   key_ends_.push_back(static_cast<std::uint32_t>(key_bytes_.size()));
   posts_.push_back(1);

@@ -35,7 +35,7 @@ class Tally {
   /// count would pass 32,767.
   void count_entry(std::size_t entry) {
     std::int16_t& posts = posts_[entry];
-    if (posts == INT16_MAX) fail(code::kOverflow, Site::kCountOverflow);
+    if (posts == INT16_MAX) fail(code::kOverflow, Location::kCountOverflow);
     ++posts;
   }
 

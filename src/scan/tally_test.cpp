@@ -49,8 +49,8 @@ TEST(Tally, ACountPassing32767IsFailureSix) {
 TEST(Tally, AKeyWithoutRoomInTheStoreIsFailureFourteen) {
   TextBudget store;
   Tally tally(store);
-  store.hold_text(32767, Site::kHoldText);  // 32,775 bytes
-  tally.count(std::string(32753, 'k'));     // 32,761 bytes: exactly full
+  store.hold_text(32767, Location::kHoldText);  // 32,775 bytes
+  tally.count(std::string(32753, 'k'));         // 32,761 bytes: exactly full
   EXPECT_EQ(store.used(), TextBudget::kCapacity);
   tally.count("");  // the empty key needs no room
   EXPECT_EQ(failure_code([&] { tally.count("x"); }), code::kStoreFull);
@@ -59,26 +59,26 @@ TEST(Tally, AKeyWithoutRoomInTheStoreIsFailureFourteen) {
 
 TEST(TextBudget, AReadTextKeepsOnlyTheBytesItHolds) {
   TextBudget store;
-  store.hold_text(32767, Site::kHoldText);
+  store.hold_text(32767, Location::kHoldText);
   store.keep_text(7);
   EXPECT_EQ(store.used(), 15u);
   store.keep_text(100);  // never more than was asked
   EXPECT_EQ(store.used(), 15u);
-  store.hold_text(200, Site::kHoldText);
+  store.hold_text(200, Location::kHoldText);
   store.keep_text(0);
   EXPECT_EQ(store.used(), 0u);
 }
 
 TEST(TextBudget, RecordAndTextReplaceTheirPredecessors) {
   TextBudget store;
-  store.hold_record(181, Site::kHoldRecord);
-  store.hold_record(181, Site::kHoldRecord);
-  store.hold_text(100, Site::kHoldText);
-  store.hold_text(0, Site::kHoldText);
+  store.hold_record(181, Location::kHoldRecord);
+  store.hold_record(181, Location::kHoldRecord);
+  store.hold_text(100, Location::kHoldText);
+  store.hold_text(0, Location::kHoldText);
   EXPECT_EQ(store.used(), 189u);
-  store.add_key(65536 - 189 - 8, Site::kStoreKey);
+  store.add_key(65536 - 189 - 8, Location::kStoreKey);
   EXPECT_EQ(store.used(), TextBudget::kCapacity);
-  EXPECT_EQ(failure_code([&] { store.hold_text(1, Site::kHoldText); }), code::kStoreFull);
+  EXPECT_EQ(failure_code([&] { store.hold_text(1, Location::kHoldText); }), code::kStoreFull);
 }
 
 // The table as a plain list: every key compared with every entry, from the first one up.
@@ -90,12 +90,12 @@ struct PlainTally {
     for (SystemEntry& e : entries) {
       if (e.key != key) continue;
       found = true;
-      if (e.posts == INT16_MAX) fail(code::kOverflow, Site::kCountOverflow);
+      if (e.posts == INT16_MAX) fail(code::kOverflow, Location::kCountOverflow);
       ++e.posts;
     }
     if (found) return;
-    if (entries.size() == Tally::kMaxSystems) fail(code::kTableFull, Site::kTableFull);
-    store.add_key(key.size(), Site::kStoreKey);
+    if (entries.size() == Tally::kMaxSystems) fail(code::kTableFull, Location::kTableFull);
+    store.add_key(key.size(), Location::kStoreKey);
     entries.push_back({key, 1});
   }
 };

@@ -18,13 +18,19 @@ class TextBudget {
   static constexpr std::size_t kCapacity = 65536;
 
   /// Room for a new key of `length` bytes, kept for the rest of the run.
-  void add_key(std::size_t length, Site site) { keys_ = fit(keys_, keys_ + cost(length), site); }
+  void add_key(std::size_t length, Location location) {
+    keys_ = fit(keys_, keys_ + cost(length), location);
+  }
 
   /// Room for the current header record, `asked` bytes, in place of the one before.
-  void hold_record(std::size_t asked, Site site) { record_ = fit(record_, cost(asked), site); }
+  void hold_record(std::size_t asked, Location location) {
+    record_ = fit(record_, cost(asked), location);
+  }
 
   /// Room for the current message text, `asked` bytes, in place of the one before.
-  void hold_text(std::size_t asked, Site site) { text_ = fit(text_, cost(asked), site); }
+  void hold_text(std::size_t asked, Location location) {
+    text_ = fit(text_, cost(asked), location);
+  }
 
   /// The current message text, once read, holds `held` bytes, no more than it asked for:
   /// only those stay taken.
@@ -36,8 +42,8 @@ class TextBudget {
   static constexpr std::size_t cost(std::size_t length) { return length == 0 ? 0 : length + 8; }
 
   // `now` of the used room becomes `wanted`, when the budget has room for that.
-  std::size_t fit(std::size_t now, std::size_t wanted, Site site) const {
-    if (used() - now + wanted > kCapacity) fail(code::kStoreFull, site);
+  std::size_t fit(std::size_t now, std::size_t wanted, Location location) const {
+    if (used() - now + wanted > kCapacity) fail(code::kStoreFull, location);
     return wanted;
   }
 

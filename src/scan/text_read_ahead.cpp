@@ -35,7 +35,7 @@ void TextReadAhead::read_for(unsigned helper) {
     slot.failed = nullptr;
     try {
       slot.length =
-          file_.read_at_concurrently(slot.offset, slot.bytes, slot.asked, Site::kReadText);
+          file_.read_at_concurrently(slot.offset, slot.bytes, slot.asked, Location::kReadText);
     } catch (...) {
       slot.failed = std::current_exception();
       slot.length = 0;

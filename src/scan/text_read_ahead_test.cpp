@@ -76,7 +76,7 @@ TEST(TextReadAhead, AFailedReadIsTheFailureOfItsPostAndOfNoOther) {
   std::optional<Failure> failure = testing::failure_of([&] { take(ahead, 5); });
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->code, code::kDeviceFault);
-  EXPECT_EQ(failure->site, Site::kReadText);
+  EXPECT_EQ(failure->location, Location::kReadText);
   // Post 6's failed read is dropped with it when post 6 does not take it; post 7 was not
   // asked for, and post 9 still gets its piece.
   EXPECT_EQ(take(ahead, 7), std::nullopt);

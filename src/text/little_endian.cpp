@@ -6,9 +6,9 @@ namespace quorvane {
 namespace {
 
 // The `width` bytes from `offset` on, combined lowest byte first into an unsigned pattern.
-std::uint32_t field_bits(std::string_view s, int offset, int width, Site site) {
+std::uint32_t field_bits(std::string_view s, int offset, int width, Location location) {
   if (offset < 0 || s.size() < static_cast<std::size_t>(offset) + width) {
-    fail(code::kIllegalCall, site);
+    fail(code::kOutOfDomain, location);
   }
   std::uint32_t bits = 0;
   for (int i = width - 1; i >= 0; --i) {
@@ -20,11 +20,11 @@ std::uint32_t field_bits(std::string_view s, int offset, int width, Site site) {
 }  // namespace
 
 std::int16_t read_le16(std::string_view s, int offset) {
-  return static_cast<std::int16_t>(field_bits(s, offset, 2, Site::kDecodeInt));
+  return static_cast<std::int16_t>(field_bits(s, offset, 2, Location::kReadInt16Field));
 }
 
 std::int32_t read_le32(std::string_view s, int offset) {
-  return static_cast<std::int32_t>(field_bits(s, offset, 4, Site::kDecodeLong));
+  return static_cast<std::int32_t>(field_bits(s, offset, 4, Location::kReadInt32Field));
 }
 
 }  // namespace quorvane

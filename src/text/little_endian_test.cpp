@@ -42,15 +42,15 @@ TEST(LittleEndian, FieldOutsideTheRecordIsFailureFive) {
   auto code_of = [](auto call) { return testing::failure_code(call); };
   for (int offset : {-1, -2, 5, 10}) {
     SCOPED_TRACE(offset);
-    EXPECT_EQ(code_of([&] { read_le16(s, offset); }), code::kIllegalCall);
+    EXPECT_EQ(code_of([&] { read_le16(s, offset); }), code::kOutOfDomain);
   }
-  EXPECT_EQ(code_of([&] { read_le32(s, 3); }), code::kIllegalCall);
+  EXPECT_EQ(code_of([&] { read_le32(s, 3); }), code::kOutOfDomain);
   EXPECT_EQ(code_of([&] { read_le32(s, 2); }), 0);
   try {
     read_le32("", 0);
     FAIL();
   } catch (const Failure& f) {
-    EXPECT_EQ(f.site, Site::kDecodeLong);
+    EXPECT_EQ(f.location, Location::kReadInt32Field);
   }
 }
 

@@ -22,40 +22,41 @@ class FaultFile : public FileWrapper {
   FaultFile(std::unique_ptr<File> target, const FaultPlatform& rules, std::string name)
       : FileWrapper(std::move(target)), rules_(rules), name_(std::move(name)) {}
 
-  std::size_t read(char* buffer, std::size_t n, Site site) override {
-    check(Operation::kRead, ++reads_, site);
-    return FileWrapper::read(buffer, n, site);
+  std::size_t read(char* buffer, std::size_t n, Location location) override {
+    check(Operation::kRead, ++reads_, location);
+    return FileWrapper::read(buffer, n, location);
   }
-  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site site) override {
-    check(Operation::kRead, ++reads_, site);
-    return FileWrapper::read_at(offset, buffer, n, site);
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n,
+                      Location location) override {
+    check(Operation::kRead, ++reads_, location);
+    return FileWrapper::read_at(offset, buffer, n, location);
   }
   // A write of several lines counts once for each line it holds (a piece that ends with
   // CR LF, and a rest without one), so that a rule names the same line however the program
   // groups its lines into writes. The faulted write stores the lines in front of the counted
   // one and `kept` bytes from its start.
-  void write(std::string_view bytes, Site site) override {
+  void write(std::string_view bytes, Location location) override {
     std::size_t piece = 0;
     do {
       std::size_t line_end = bytes.find("\r\n", piece);
       std::size_t next = line_end == std::string_view::npos ? bytes.size() : line_end + 2;
       if (const Fault* fault = rules_.fault_for(Operation::kWrite, name_, ++writes_)) {
         std::size_t stored = std::min(bytes.size(), piece + fault->kept);
-        if (stored > 0) FileWrapper::write(bytes.substr(0, stored), site);
-        raise_fault(*fault, site);
+        if (stored > 0) FileWrapper::write(bytes.substr(0, stored), location);
+        raise_fault(*fault, location);
       }
       piece = next;
     } while (piece < bytes.size());
-    FileWrapper::write(bytes, site);
+    FileWrapper::write(bytes, location);
   }
-  void close(Site site) override {
-    check(Operation::kClose, 1, site);
-    FileWrapper::close(site);
+  void close(Location location) override {
+    check(Operation::kClose, 1, location);
+    FileWrapper::close(location);
   }
 
  private:
-  void check(Operation operation, int n, Site site) const {
-    if (const Fault* fault = rules_.fault_for(operation, name_, n)) raise_fault(*fault, site);
+  void check(Operation operation, int n, Location location) const {
+    if (const Fault* fault = rules_.fault_for(operation, name_, n)) raise_fault(*fault, location);
   }
 
   const FaultPlatform& rules_;
@@ -66,9 +67,9 @@ class FaultFile : public FileWrapper {
 
 }  // namespace
 
-void raise_fault(const Fault& fault, Site site, const std::string& path) {
-  if (fault.failure_code != 0) fail(fault.failure_code, site);
-  fail_os(fault.error, site, path);
+void raise_fault(const Fault& fault, Location location, const std::string& path) {
+  if (fault.failure_code != 0) fail(fault.failure_code, location);
+  fail_os(fault.error, location, path);
 }
 
 FaultPlatform& FaultPlatform::add(Operation operation, const std::string& name, int n,
@@ -107,27 +108,30 @@ std::unique_ptr<File> FaultPlatform::wrap(std::unique_ptr<File> file, const std:
   return std::make_unique<FaultFile>(std::move(file), *this, name);
 }
 
-std::unique_ptr<File> FaultPlatform::open_read(const std::string& path, Site site) {
-  return wrap(PlatformWrapper::open_read(path, site), path);
+std::unique_ptr<File> FaultPlatform::open_read(const std::string& path, Location location) {
+  return wrap(PlatformWrapper::open_read(path, location), path);
 }
 
-std::unique_ptr<File> FaultPlatform::open_regular(const std::string& path, Site site) {
-  return wrap(PlatformWrapper::open_regular(path, site), path);
+std::unique_ptr<File> FaultPlatform::open_regular(const std::string& path, Location location) {
+  return wrap(PlatformWrapper::open_regular(path, location), path);
 }
 
-std::unique_ptr<File> FaultPlatform::create(const std::string& path, Site site) {
-  if (const Fault* fault = fault_for(Operation::kCreate, path, 1)) raise_fault(*fault, site, path);
-  return wrap(PlatformWrapper::create(path, site), path);
+std::unique_ptr<File> FaultPlatform::create(const std::string& path, Location location) {
+  if (const Fault* fault = fault_for(Operation::kCreate, path, 1))
+    raise_fault(*fault, location, path);
+  return wrap(PlatformWrapper::create(path, location), path);
 }
 
-std::unique_ptr<File> FaultPlatform::create_report(const std::string& path, Site site) {
-  if (const Fault* fault = fault_for(Operation::kCreate, path, 1)) raise_fault(*fault, site, path);
-  return wrap(PlatformWrapper::create_report(path, site), path);
+std::unique_ptr<File> FaultPlatform::create_report(const std::string& path, Location location) {
+  if (const Fault* fault = fault_for(Operation::kCreate, path, 1))
+    raise_fault(*fault, location, path);
+  return wrap(PlatformWrapper::create_report(path, location), path);
 }
 
-void FaultPlatform::remove(const std::string& path, Site site) {
-  if (const Fault* fault = fault_for(Operation::kRemove, path, 1)) raise_fault(*fault, site, path);
-  PlatformWrapper::remove(path, site);
+void FaultPlatform::remove(const std::string& path, Location location) {
+  if (const Fault* fault = fault_for(Operation::kRemove, path, 1))
+    raise_fault(*fault, location, path);
+  PlatformWrapper::remove(path, location);
 }
 
 SortOutcome FaultPlatform::sort(const SortJob& job) {

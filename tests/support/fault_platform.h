@@ -69,11 +69,11 @@ class FaultPlatform : public PlatformWrapper {
   /// Starting the sort fails; no sort runs.
   FaultPlatform& on_sort(Fault fault);
 
-  std::unique_ptr<File> open_read(const std::string& path, Site site) override;
-  std::unique_ptr<File> open_regular(const std::string& path, Site site) override;
-  std::unique_ptr<File> create(const std::string& path, Site site) override;
-  std::unique_ptr<File> create_report(const std::string& path, Site site) override;
-  void remove(const std::string& path, Site site) override;
+  std::unique_ptr<File> open_read(const std::string& path, Location location) override;
+  std::unique_ptr<File> open_regular(const std::string& path, Location location) override;
+  std::unique_ptr<File> create(const std::string& path, Location location) override;
+  std::unique_ptr<File> create_report(const std::string& path, Location location) override;
+  void remove(const std::string& path, Location location) override;
   SortOutcome sort(const SortJob& job) override;
   Console& console() override { return console_; }
   void error_line(std::string_view text) override { errors_.append(text).append("\n"); }
@@ -102,8 +102,8 @@ class FaultPlatform : public PlatformWrapper {
   std::string errors_;
 };
 
-/// Raises `fault` at `site`, as the system platform raises an error of `path`.
-[[noreturn]] void raise_fault(const Fault& fault, Site site, const std::string& path = {});
+/// Raises `fault` at `location`, as the system platform raises an error of `path`.
+[[noreturn]] void raise_fault(const Fault& fault, Location location, const std::string& path = {});
 
 /// A run of the program inside the test process: the system platform, seen through a
 /// FaultPlatform. The current directory is the run's directory only while it runs; the

@@ -17,24 +17,24 @@ class MemoryFile : public File {
  public:
   explicit MemoryFile(std::string bytes = {}) : bytes_(std::move(bytes)) {}
 
-  std::size_t read(char* buffer, std::size_t n, Site site) override {
-    std::size_t got = read_at(position_, buffer, n, site);
+  std::size_t read(char* buffer, std::size_t n, Location location) override {
+    std::size_t got = read_at(position_, buffer, n, location);
     position_ += got;
     return got;
   }
-  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site) override {
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Location) override {
     ++reads;
     if (offset >= bytes_.size()) return 0;
     std::size_t got = std::min<std::size_t>(n, bytes_.size() - offset);
     std::memcpy(buffer, bytes_.data() + offset, got);
     return got;
   }
-  std::uint64_t size(Site) override { return bytes_.size(); }
-  void write(std::string_view bytes, Site) override { bytes_.append(bytes); }
-  void truncate(std::uint64_t length, Site) override {
+  std::uint64_t size(Location) override { return bytes_.size(); }
+  void write(std::string_view bytes, Location) override { bytes_.append(bytes); }
+  void truncate(std::uint64_t length, Location) override {
     bytes_.resize(std::min<std::uint64_t>(length, bytes_.size()));
   }
-  void close(Site) override {}
+  void close(Location) override {}
 
   const std::string& bytes() const { return bytes_; }
   int reads = 0;
@@ -54,14 +54,15 @@ class ConcurrentMemoryFile : public MemoryFile {
       : MemoryFile(std::move(bytes)), concurrent_(concurrent), failing_offset_(failing_offset) {}
 
   bool reads_concurrently() override { return concurrent_; }
-  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n, Site site) override {
-    if (offset == failing_offset_) fail(code::kDeviceFault, site);
-    return MemoryFile::read_at(offset, buffer, n, site);
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n,
+                      Location location) override {
+    if (offset == failing_offset_) fail(code::kDeviceFault, location);
+    return MemoryFile::read_at(offset, buffer, n, location);
   }
   std::size_t read_at_concurrently(std::uint64_t offset, char* buffer, std::size_t n,
-                                   Site site) override {
+                                   Location location) override {
     concurrent_reads.fetch_add(1);
-    if (offset == failing_offset_) fail(code::kDeviceFault, site);
+    if (offset == failing_offset_) fail(code::kDeviceFault, location);
     if (offset >= bytes().size()) return 0;
     return bytes().copy(buffer, n, offset);
   }

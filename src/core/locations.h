@@ -12,7 +12,7 @@
 // X(name, number, file or command concerned, what the operation is). NAME.DAT stands for
 // the header file as the argument names it, NAME.bin for the text file beside it.
 // clang-format off
-#define QUORVANE_SITES(X)                                                                         \
+#define QUORVANE_LOCATIONS(X)                                                                         \
   X(kCreateReport, 100, "quorvane.txt", "create, lock and empty the report file quorvane.txt (a link of another user, a FIFO, a device, a directory or a file with further hard links is refused)") \
   X(kWriteBanner, 101, "quorvane.txt", "write a banner line to the report file")                  \
   X(kOpenHeader, 110, "NAME.DAT", "open the header file (NAME.DAT) for reading")                  \
@@ -31,8 +31,8 @@
   X(kHoldText, 214, "NAME.DAT", "take room in the text store for a message text")                 \
   X(kReadText, 215, "NAME.bin", "read a message text from the text file")                         \
   X(kTextLength, 216, "NAME.bin", "ask the text file's length")                                   \
-  X(kDecodeInt, 250, "NAME.DAT", "decode a 16-bit field of a record")                             \
-  X(kDecodeLong, 251, "NAME.DAT", "decode a 32-bit field of a record")                            \
+  X(kReadInt16Field, 250, "NAME.DAT", "decode a 16-bit field of a record")                             \
+  X(kReadInt32Field, 251, "NAME.DAT", "decode a 32-bit field of a record")                            \
   X(kTableFull, 230, "NAME.DAT", "add a system to the system table")                              \
   X(kCountOverflow, 231, "NAME.DAT", "add a post to a system's count")                            \
   X(kStoreKey, 232, "NAME.DAT", "take room in the text store for a new system's key")             \
@@ -52,26 +52,26 @@
 
 namespace quorvane {
 
-enum class Site : std::uint32_t {
-#define QUORVANE_SITE_ENUM(name, number, concerns, what) name = number,
-  QUORVANE_SITES(QUORVANE_SITE_ENUM)
-#undef QUORVANE_SITE_ENUM
+enum class Location : std::uint32_t {
+#define QUORVANE_LOCATION_ENUM(name, number, concerns, what) name = number,
+  QUORVANE_LOCATIONS(QUORVANE_LOCATION_ENUM)
+#undef QUORVANE_LOCATION_ENUM
 };
 
 inline constexpr std::string_view kHeaderFileLabel = "NAME.DAT";
 inline constexpr std::string_view kTextFileLabel = "NAME.bin";
 
-struct SiteInfo {
-  Site site;
+struct LocationInfo {
+  Location location;
   std::string_view name;
   std::string_view concerns;  // a file name, a command, or one of the two labels above
   std::string_view what;
 };
 
 /// Every failure location, in the order of the list above.
-std::span<const SiteInfo> all_sites();
+std::span<const LocationInfo> all_locations();
 
-/// The entry of `site` in the list.
-const SiteInfo& site_info(Site site);
+/// The entry of `location` in the list.
+const LocationInfo& location_info(Location location);
 
 }  // namespace quorvane
