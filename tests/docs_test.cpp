@@ -39,6 +39,37 @@ TEST(Docs, TheSampleAreaIsWhatTheFixtureBuilderMakes) {
   EXPECT_EQ(read_file(dir + "AREA1.bin"), sample_area().text());
 }
 
+/// The text of the copyright file's "License: Expat" paragraph as it reads unfolded: each
+/// line without its leading blank, a line " ." an empty line.
+std::string expat_licence(const std::string& copyright) {
+  const std::string head = "\nLicense: Expat\n ";
+  std::size_t at = copyright.rfind(head);
+  if (at == std::string::npos) return "";
+  std::string out;
+  for (at += head.size() - 1; at < copyright.size() && copyright[at] == ' ';) {
+    std::size_t end = copyright.find('\n', at);
+    std::string line = copyright.substr(at + 1, end - at - 1);
+    out += (line == "." ? "" : line) + "\n";
+    at = end == std::string::npos ? copyright.size() : end + 1;
+  }
+  return out;
+}
+
+TEST(Docs, TheLicenceIsMitAndTheDebianCopyrightFileCarriesItsText) {
+  const std::string source = QUORVANE_SOURCE_DIR;
+  const std::string licence = read_file(source + "/LICENSE");
+  const std::string copyright = read_file(source + "/debian/copyright");
+  const std::string holders = "1992-2026 the quorvane developers";
+  ASSERT_EQ(licence.rfind("MIT License\n\nCopyright (c) " + holders + "\n\n", 0), 0u) << licence;
+  EXPECT_EQ(copyright.rfind(
+                "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+            0u);
+  EXPECT_NE(copyright.find("\nFiles: *\nCopyright: " + holders + "\nLicense: Expat\n"),
+            std::string::npos);
+  const std::string permission = licence.substr(licence.find("Permission is hereby granted"));
+  EXPECT_EQ(expat_licence(copyright), permission);
+}
+
 /// The lines of the first ```python block of `markdown`, each ending "\n"; empty for none.
 std::string python_block(const std::string& markdown) {
   const std::string open = "\n```python\n";
