@@ -25,4 +25,8 @@ bool write_whole(int fd, std::string_view bytes) {
   return true;
 }
 
+void tell_standard_error(std::string_view line) {
+  (void)write_whole(2, line);
+}
+
 }  // namespace quorvane

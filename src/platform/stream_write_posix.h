@@ -13,4 +13,8 @@ namespace quorvane {
 /// write that stored nothing); what was not written is then dropped.
 bool write_whole(int fd, std::string_view bytes);
 
+/// Writes `line` to standard error at once; what cannot be written is dropped (nowhere to
+/// tell it: the run ends as it would have).
+void tell_standard_error(std::string_view line);
+
 }  // namespace quorvane

@@ -1,0 +1,202 @@
+// POSIX file reads and writes: mapped windows guarded against SIGBUS, pread where a mapping
+// does not pay or cannot be made.
+#include "platform/mapped_file_posix.h"
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
+
+#include "platform/os_error.h"
+
+namespace quorvane {
+namespace {
+
+// Set only while guarded_copy() copies from a mapping: where a SIGBUS in that copy jumps to.
+constinit thread_local sigjmp_buf* t_copy_guard = nullptr;
+
+// A page of a mapping that cannot be read (the file was cut short, or the disk failed) raises
+// SIGBUS. During a guarded copy the copy is abandoned; any other SIGBUS ends the process as
+// it would without this handler.
+extern "C" void on_bus_error(int signal_number) {
+  if (sigjmp_buf* guard = t_copy_guard) siglongjmp(*guard, 1);
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+/// Copies `n` bytes from a mapping; false when a page of it could not be read, leaving
+/// `to` partly written.
+bool guarded_copy(char* to, const char* from, std::size_t n) {
+  sigjmp_buf guard;
+  if (sigsetjmp(guard, 0) != 0) {
+    t_copy_guard = nullptr;
+    return false;
+  }
+  t_copy_guard = &guard;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(to, from, n);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  t_copy_guard = nullptr;
+  return true;
+}
+
+constexpr std::size_t kMapWindow = std::size_t{4} << 20;
+constexpr std::size_t kReadsPerFault = 4;
+
+/// The page faults this process has taken that needed no disk read.
+long minor_faults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+}  // namespace
+
+// The handler runs with SIGBUS unblocked (SA_NODEFER), so the jump out of it needs no saved
+// signal mask and a guarded copy costs no system call. SIGBUS is unblocked too, should the
+// process have been started with it blocked: a fault's SIGBUS that is blocked ends the
+// process without the handler.
+void install_bus_error_handler() {
+  struct sigaction action {};
+  action.sa_handler = on_bus_error;
+  action.sa_flags = SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);
+  sigset_t bus;
+  sigemptyset(&bus);
+  sigaddset(&bus, SIGBUS);
+  pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
+}
+
+PosixFile::~PosixFile() {
+  drop_window();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t PosixFile::read(char* buffer, std::size_t n, Location location) {
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t got = ::read(fd_, buffer + done, n - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail_os(errno, location);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+std::size_t PosixFile::read_at(std::uint64_t offset, char* buffer, std::size_t n,
+                               Location location) {
+  std::size_t done = 0;
+  while (done < n) {
+    std::size_t got = copy_mapped(offset + done, buffer + done, n - done);
+    if (got == 0) break;
+    done += got;
+  }
+  return done + read_direct(offset + done, buffer + done, n - done, location);
+}
+
+std::uint64_t PosixFile::size(Location location) {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) fail_os(errno, location);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+void PosixFile::write(std::string_view bytes, Location location) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) fail_os(errno, location);
+    if (put == 0) fail(code::kDiskFull, location);
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void PosixFile::truncate(std::uint64_t length, Location location) {
+  while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) fail_os(errno, location);
+  }
+}
+
+void PosixFile::close(Location location) {
+  drop_window();
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) fail_os(errno, location);
+}
+
+std::size_t PosixFile::read_direct(std::uint64_t offset, char* buffer, std::size_t n,
+                                   Location location) const {
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t got = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail_os(errno, location);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+std::size_t PosixFile::copy_mapped(std::uint64_t offset, char* buffer, std::size_t n) {
+  bool inside =
+      window_ != nullptr && offset >= window_offset_ && offset - window_offset_ < window_length_;
+  if (!inside && !map_window(offset)) return 0;
+  ++mapped_reads_;
+  std::size_t start = static_cast<std::size_t>(offset - window_offset_);
+  std::size_t take = std::min(n, window_length_ - start);
+  if (guarded_copy(buffer, window_ + start, take)) return take;
+  drop_window();  // the file has changed; the next read maps it afresh
+  return 0;
+}
+
+bool PosixFile::map_window(std::uint64_t offset) {
+  if (!mappable_) return false;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    mappable_ = false;
+    return false;
+  }
+  std::uint64_t end = static_cast<std::uint64_t>(st.st_size);
+  if (offset >= end) return false;
+  if (window_ != nullptr && ++windows_left_ >= 2 && mapping_costs_faults()) {
+    mappable_ = false;
+    drop_window();
+    return false;
+  }
+  drop_window();
+  std::uint64_t base = offset - offset % kMapWindow;
+  std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kMapWindow, end - base));
+  void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(base));
+  if (map == MAP_FAILED) {
+    mappable_ = false;  // as on a file system without mappings, or a file open for writing
+    return false;
+  }
+  window_ = static_cast<char*>(map);
+  window_offset_ = base;
+  window_length_ = length;
+  if (windows_left_ == 0) faults_before_mapping_ = minor_faults();
+  return true;
+}
+
+bool PosixFile::mapping_costs_faults() const {
+  long faults = minor_faults() - faults_before_mapping_;
+  return static_cast<std::size_t>(faults) * kReadsPerFault > mapped_reads_;
+}
+
+void PosixFile::drop_window() {
+  if (window_ != nullptr) ::munmap(window_, window_length_);
+  window_ = nullptr;
+  window_length_ = 0;
+}
+
+}  // namespace quorvane
