@@ -46,6 +46,7 @@
   X(kOpenSorted, 330, "quorvane.tmo", "open the sorted work file quorvane.tmo (only the file the run made)")  \
   X(kReadSorted, 331, "quorvane.tmo", "read quorvane.tmo")                                        \
   X(kWriteReportLine, 340, "quorvane.txt", "write a sorted report line to the report file")       \
+  X(kWriteStandardOutput, 350, "standard output", "write the list to standard output")           \
   X(kTakeMemory, 900, "", "take memory for the run's data")                                       \
   X(kInternal, 901, "", "any other fault inside the program")
 // clang-format on
