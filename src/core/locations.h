@@ -47,6 +47,7 @@
   X(kOpenSorted, 330, "quorvane.tmo", "open the sorted work file quorvane.tmo (only the file the run made)")  \
   X(kReadSorted, 331, "quorvane.tmo", "read quorvane.tmo")                                        \
   X(kWriteReportLine, 340, "quorvane.txt", "write a sorted report line to the report file")       \
+  X(kWriteStandardOutput, 350, "standard output", "write the list to standard output")           \
   X(kWriteOutput, 400, "standard output", "write a list run's list to standard output")        \
   X(kCreateOutput, 401, "FILE", "make the new file beside the output file FILE (-o FILE) that is to replace it") \
   X(kWriteOutputFile, 402, "FILE", "write the list to the new file beside FILE")                \

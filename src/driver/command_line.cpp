@@ -99,10 +99,13 @@ int run_command_line(Platform& platform, std::span<const char* const> words) {
       case Command::Action::kRun:
         return run(platform, command.argument);
     }
+    platform.console().flush();  // help that standard output could not take is a failure
   } catch (const Stopped&) {
     status = kStoppedStatus;
+  } catch (const Failure& failure) {
+    status = trap(platform, failure, command.argument);
   }
-  platform.console().flush();
+  flush_console_quietly(platform);
   return status;
 }
 

@@ -59,7 +59,10 @@ class ReplacingFile {
   virtual void commit(Location sync, Location rename) = 0;
 };
 
-/// The screen. Output never fails: a console that went away is written to as if it were there.
+/// The screen, on standard output. A console that went away (a closed pipe, a terminal hung up)
+/// is written to as if it were there; a write that the device refuses for any other cause (a
+/// full disk) throws its Failure at Location::kWriteStandardOutput, once: after it all output
+/// is dropped. Any call that writes may throw it, since output is buffered.
 class Console {
  public:
   virtual ~Console() = default;
@@ -129,6 +132,9 @@ class Platform {
   virtual void error_line(std::string_view text) = 0;
   /// True once the user has pressed the stop key (Ctrl+C).
   virtual bool stop_requested() = 0;
+  /// True when text for the user (standard error, a terminal) is read as UTF-8: where the
+  /// user's locale says so on POSIX; always on Windows, which writes UTF-8 as UTF-16 there.
+  virtual bool utf8_locale() const { return false; }
   /// Cuts a path into its directory part and last component by this system's rules.
   virtual PathParts split_path(std::string_view path) const { return quorvane::split_path(path); }
 };
@@ -163,6 +169,7 @@ class PlatformWrapper : public Platform {
   Console& console() override { return target_.console(); }
   void error_line(std::string_view text) override { target_.error_line(text); }
   bool stop_requested() override { return target_.stop_requested(); }
+  bool utf8_locale() const override { return target_.utf8_locale(); }
   PathParts split_path(std::string_view path) const override { return target_.split_path(path); }
 
  protected:

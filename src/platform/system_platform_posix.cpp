@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/fd_guard_posix.h"
+#include "platform/locale_posix.h"
 #include "platform/lookup_posix.h"
 #include "platform/mapped_file_posix.h"
 #include "platform/open_rules_posix.h"
@@ -126,6 +127,8 @@ class PosixPlatform : public Platform {
   void error_line(std::string_view text) override { tell_standard_error(std::string(text) + '\n'); }
 
   bool stop_requested() override { return stop_key_pressed(); }
+
+  bool utf8_locale() const override { return locale_is_utf8(); }
 
  private:
   // Keeps a descriptor of its own for the work file `path` that this run has just made and

@@ -351,6 +351,8 @@ class WindowsPlatform : public Platform {
 
   bool stop_requested() override { return g_stop_pressed; }
 
+  bool utf8_locale() const override { return true; }
+
  private:
   std::unique_ptr<Console> console_;
   HANDLE report_lock_ = INVALID_HANDLE_VALUE;  // keeps the report file's lock after its close
