@@ -17,6 +17,7 @@
 #include "platform/mapped_file_posix.h"
 #include "platform/open_rules_posix.h"
 #include "platform/os_error.h"
+#include "platform/replacing_file.h"
 #include "platform/process_posix.h"
 #include "platform/report_file_posix.h"
 #include "platform/stdout_console.h"
@@ -94,6 +95,15 @@ class PosixPlatform : public Platform {
       if (holds_last_report) (void)::ftruncate(fd.get(), 0);  // given up before any write
       throw;
     }
+  }
+
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path,
+                                              Location location) override {
+    return make_replacing_file(path, location);
+  }
+
+  void write_output(std::string_view bytes, Location location) override {
+    write_standard_output(bytes, location);
   }
 
   void remove(const std::string& path, Location location) override {

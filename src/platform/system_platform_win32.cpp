@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/os_error.h"
+#include "platform/replacing_file.h"
 #include "platform/stdout_console.h"
 #include "platform/system_platform.h"
 
@@ -279,6 +280,15 @@ class WindowsPlatform : public Platform {
     lock_waiting(handle, path, location);
     empty_file(handle, location);
     return file;
+  }
+
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path,
+                                              Location location) override {
+    return make_replacing_file(path, location);
+  }
+
+  void write_output(std::string_view bytes, Location location) override {
+    write_standard_output(bytes, location);
   }
 
   void remove(const std::string& path, Location location) override {

@@ -24,7 +24,7 @@ std::size_t write_unsorted(Platform& platform, const Tally& tally) {
   std::string lines;
   lines.reserve(tally.size() * 48);
   for (std::size_t entry = 0; entry < tally.size(); ++entry) {
-    append_report_line(lines, tally.key(entry), tally.posts(entry));
+    append_report_line(lines, tally.key(entry), static_cast<std::int16_t>(tally.posts(entry)));
     lines += "\r\n";
   }
   if (!lines.empty()) unsorted->write(lines, Location::kWriteUnsorted);
