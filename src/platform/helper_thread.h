@@ -1,8 +1,7 @@
 // A task run on a thread of its own beside the caller, for work that overlaps the caller's:
-// the header file read a few pieces ahead of the scan, the texts' first pieces read ahead of
-// it. Where the system lets a process choose, the thread is kept off the caller's processor:
-// a new thread otherwise often starts on its creator's processor and stays there for
-// milliseconds, the two taking turns.
+// the texts' first pieces read ahead of the scan. Where the system lets a process choose, the
+// thread is kept off the caller's processor: a new thread otherwise often starts on its
+// creator's processor and stays there for milliseconds, the two taking turns.
 #pragma once
 
 #include <functional>

@@ -23,6 +23,10 @@ class BufferedReader {
   /// none: empty only at the end of the file. Valid until the next call.
   std::string_view peek();
 
+  /// The bytes after the last one taken that the buffer holds already, read nothing for
+  /// (empty when it holds none); valid until the next call of next() or peek().
+  std::string_view at_hand() const { return {buffer_.data() + begin_, end_ - begin_}; }
+
   /// Takes the first `n` of the bytes that peek() gave.
   void skip(std::size_t n) { begin_ += n; }
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "scan/buffered_reader.h"
 #include "scan/first_line_reader.h"
 #include "scan/header_record.h"
 #include "scan/origin.h"
-#include "scan/record_reader.h"
 #include "scan/text_read_ahead.h"
 
 namespace quorvane {
@@ -137,11 +137,11 @@ class NetworkEntries {
  public:
   void count(std::string_view record, Tally& tally) {
     if (slots_.empty()) slots_.resize(65536);
-    std::uint16_t& slot = slots_[code(record)];
+    std::uint32_t& slot = slots_[code(record)];
     if (slot != 0) {
       tally.count_entry(slot - 1u);
     } else {
-      slot = static_cast<std::uint16_t>(tally.count(network_key(record)) + 1);
+      slot = static_cast<std::uint32_t>(tally.count(network_key(record)) + 1);
     }
   }
 
@@ -156,60 +156,39 @@ class NetworkEntries {
   static std::uint16_t code(std::string_view record) {
     return static_cast<std::uint16_t>(HeaderRecord(record).network_code());
   }
-  std::vector<std::uint16_t> slots_;  // entry + 1, or 0; made with the first network post
+  std::vector<std::uint32_t> slots_;  // entry + 1, or 0; made with the first network post
 };
 
 // How many records ahead of a network post the entry of a later one is fetched.
 constexpr std::size_t kPrefetchAhead = 4;
 
-// At a gateway post whose text shares its reads with its neighbours, the header's reads
-// move to a thread of their own: with such texts the scan's own work (the first lines, the
-// table) takes most of its time, and the copies of the header file can overlap it. Texts
-// that each take a read of their own leave the header's reads on the scan's thread: there the
-// scan waits for the texts, not for the header (in an area of 32,767 texts of 16 KB, a header
-// thread beside a scan that made those reads itself made it about 3 ms slower); those texts
-// are read ahead by helpers of their own (GatewayTexts). True once the reader has been asked:
-// it is asked once (with fewer pieces left later, or no thread to be had, asking again would
-// change nothing).
-bool start_reading_records_ahead(std::string_view record, const GatewayTexts& texts,
-                                 RecordReader& records) {
-  // The last record leaves nothing to read; on a length out of range the count fails.
-  std::optional<std::size_t> asked = asked_of(record);
-  if (!asked || !texts.shares_reads(*asked)) return false;
-  records.read_ahead();
-  return true;
-}
-
 }  // namespace
 
-int record_count(std::uint64_t length) {
+std::uint64_t record_count(std::uint64_t length, Limits limits) {
   std::uint64_t count = (length + kRecordSize / 2) / kRecordSize;
-  if (count > INT16_MAX) fail(code::kOverflow, Location::kRecordCount);
-  return static_cast<int>(count);
+  if (limits == Limits::kClassic && count > INT16_MAX)
+    fail(code::kOverflow, Location::kRecordCount);
+  return count;
 }
 
-void scan_posts(File& header, File& text, TextBudget& store, Tally& tally,
+void scan_posts(File& header, File& text, TextBudget& store, Tallies tallies, Limits limits,
                 const ScanHelpers& helpers) {
-  int count = record_count(header.size(Location::kHeaderLength));
-  RecordReader records(header, Location::kReadRecord, kRecordSize,
-                       static_cast<std::uint64_t>(count), RecordReader::kBufferSize,
-                       helpers.start_thread);
+  std::uint64_t count = record_count(header.size(Location::kHeaderLength), limits);
+  BufferedReader records(header, Location::kReadRecord);
   GatewayTexts texts(text, helpers);
   NetworkEntries networks;
-  bool reading_ahead = false;
-  for (int r = 1; r <= count; ++r) {
+  for (std::uint64_t r = 1; r <= count; ++r) {
     store.hold_record(kRecordSize, Location::kHoldRecord);
-    std::string_view record = records.next();
+    std::string_view record = records.next(kRecordSize);
     if (is_gateway_post(record)) {
-      if (!reading_ahead) reading_ahead = start_reading_records_ahead(record, texts, records);
       texts.read_texts_ahead(r, count, record, records.at_hand());
-      tally.count(gateway_post_key(r, record, texts, store));
+      tallies.gateway.count(gateway_post_key(r, record, texts, store));
     } else {
       std::string_view at_hand = records.at_hand();
       if (at_hand.size() >= kPrefetchAhead * kRecordSize) {
         networks.prefetch(at_hand.substr((kPrefetchAhead - 1) * kRecordSize, kRecordSize));
       }
-      networks.count(record, tally);
+      networks.count(record, tallies.network);
     }
   }
 }
