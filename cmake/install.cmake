@@ -1,15 +1,17 @@
 # Linux: `cmake --install` puts the program in bin/ and its man page in share/man/man1/;
 # CPack makes a .deb of the same files (the "deb" preset: cmake --workflow --preset deb).
 
-# The man page is printed by make_man from man/quorvane.1.in and the program's own tables of
-# failure codes and locations, so it cannot disagree with the program or the README.
+# The man page is printed by make_man from man/quorvane.1.in, the program's own tables of
+# failure codes and locations and the README's example program, so it cannot disagree with
+# the program or the README.
 add_executable(make_man tools/make_man.cpp)
 target_link_libraries(make_man PRIVATE quorvane_core)
 set(quorvane_man_page ${PROJECT_BINARY_DIR}/quorvane.1)
 add_custom_command(
   OUTPUT ${quorvane_man_page}
-  COMMAND make_man ${PROJECT_SOURCE_DIR}/man/quorvane.1.in ${PROJECT_VERSION} > ${quorvane_man_page}
-  DEPENDS make_man ${PROJECT_SOURCE_DIR}/man/quorvane.1.in
+  COMMAND make_man ${PROJECT_SOURCE_DIR}/man/quorvane.1.in ${PROJECT_VERSION}
+          ${PROJECT_SOURCE_DIR}/README.md > ${quorvane_man_page}
+  DEPENDS make_man ${PROJECT_SOURCE_DIR}/man/quorvane.1.in ${PROJECT_SOURCE_DIR}/README.md
   COMMENT "Writing the man page quorvane.1"
   VERBATIM)
 # Installed compressed, as Debian's rules want (man reads it all the same).

@@ -128,10 +128,28 @@ TEST(ManPage, TablesAreTheProgramsOwnAndTheReadmesRows) {
             man_rows(page, "Diagnostics at particular locations"));
 }
 
+/// The lines between ".EX" and ".EE" of the man page, as plain text, each ending "\n".
+std::string man_example(const std::string& page) {
+  std::vector<std::string> lines = lines_of(page);
+  std::string out;
+  auto at = std::find(lines.begin(), lines.end(), ".EX");
+  for (++at; at < lines.end() && *at != ".EE"; ++at) out += plain(*at) + "\n";
+  return out;
+}
+
+TEST(ManPage, HoldsTheReadmesExampleProgram) {
+  const std::string page = read_file(QUORVANE_MAN_PAGE);
+  const std::string readme = read_file(std::string(QUORVANE_SOURCE_DIR) + "/README.md");
+  std::string example = man_example(page);
+  ASSERT_NE(example, "");
+  EXPECT_NE(readme.find("```python\n" + example + "```\n"), std::string::npos) << example;
+}
+
 TEST(ManPage, CarriesTheVersionAndNoPlaceholder) {
   const std::string page = read_file(QUORVANE_MAN_PAGE);
   EXPECT_NE(page.find(".TH QUORVANE 1 \"\" \"quorvane " QUORVANE_VERSION "\""), std::string::npos);
-  for (const char* placeholder : {"@VERSION@", "@CODES@", "@LOCATIONS@", "@LOCATION_CAUSES@"}) {
+  for (const char* placeholder :
+       {"@VERSION@", "@CODES@", "@LOCATIONS@", "@LOCATION_CAUSES@", "@EXAMPLE@"}) {
     EXPECT_EQ(page.find(placeholder), std::string::npos) << placeholder;
   }
 }

@@ -95,7 +95,9 @@ TEST_F(RunTest, OptionsAndAreasOnTheCommandLine) {
   const std::string help_start = "Usage: quorvane AREA.DAT\n";
   const std::string version = "quorvane " QUORVANE_VERSION "\n";
   const std::string one_area =
-      "quorvane: one area at a time, 2 given (quote a name that holds blanks)\n" + kUsageError;
+      "quorvane: one area at a time, 2 given: several areas need --format=tsv, csv or json (quote "
+      "a name that holds blanks)\n" +
+      kUsageError;
   struct Case {
     std::vector<std::string> args;
     int status;

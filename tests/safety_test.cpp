@@ -254,6 +254,34 @@ TEST(Sort, ItsEndDecidesWhetherTheListIsShown) {
         {"quorvane.tmo", kUnsorted.substr(0, 20)}}},
       {"a sort killed by SIGKILL", "kill -KILL $$\n", "", 69, banner + failure_line(69, 310),
        both_stay},
+      // A sort that exits 0 is checked all the same: it gives back as many lines and bytes as
+      // it was given.
+      {"a sort that writes half its input and exits 0",
+       "head -c 41\n",
+       "",
+       69,
+       banner + failure_line(69, 310),
+       {{"quorvane.txt", banner_file()},
+        {"quorvane.tmp", kUnsorted},
+        {"quorvane.tmo", kUnsorted.substr(0, 41)}}},
+      {"a sort that drops the carriage returns and exits 0",
+       "PATH=${PATH#*:} sort | tr -d '\\r'\n",
+       "",
+       69,
+       banner + failure_line(69, 310),
+       {{"quorvane.txt", banner_file()},
+        {"quorvane.tmp", kUnsorted},
+        {"quorvane.tmo",
+         "VirtualNET Node     1           1 Posts\nVirtualNET Node     3           1 "
+         "Posts\n"}}},
+      {"a sort that adds a line of its own and exits 0",
+       "PATH=${PATH#*:} sort\nprintf 'WWIVnet    Node  6666        9999 Posts\\r\\n'\n",
+       "",
+       69,
+       banner + failure_line(69, 310),
+       {{"quorvane.txt", banner_file()},
+        {"quorvane.tmp", kUnsorted},
+        {"quorvane.tmo", kSorted + "WWIVnet    Node  6666        9999 Posts\r\n"}}},
       {"a sort killed by SIGINT: the run stops", "kill -INT $$\n", "", -1, banner, both_stay},
   };
   // The same, whatever SIGCHLD the tool was started with: one that it inherits ignored
@@ -353,6 +381,25 @@ TEST(Posts, ALineFeedInAnAddressGivesOneReportLine) {
   const std::string line = "Fido       Node 1:2/3           2 Posts\r\n";
   EXPECT_EQ(r.output, banner_console() + on_console(line));
   EXPECT_EQ(read_file(dir.file("quorvane.txt")), banner_file() + line);
+}
+
+// A shell starts its background jobs with SIGINT ignored: a Ctrl+C meant for its foreground
+// job, which reaches the whole process group, must not stop them. Sent to the run and to its
+// sort meanwhile, it changes nothing: the list is complete.
+TEST(StandardStreams, ASigintIgnoredAtTheStartStaysIgnoredForTheRunAndTheSort) {
+  if (under_runner()) GTEST_SKIP() << "POSIX signals";
+  TempDir dir, bin;
+  two_systems().write(dir.path(), "AREA1");
+  write_script(bin.file("sort"), "kill -INT $PPID $$\nPATH=${PATH#*:} exec sort\n");
+  RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"},
+                                    .extra_env = {path_first(bin.path())},
+                                    .in_child = [] { std::signal(SIGINT, SIG_IGN); }});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, banner_console() + on_console(kSorted));
+  EXPECT_EQ(dir.contents(), (Contents{{"AREA1.DAT", two_systems().header()},
+                                      {"AREA1.bin", two_systems().text()},
+                                      {"quorvane.txt", banner_file() + kSorted}}));
 }
 
 // Started with standard output closed, the report file would get descriptor 1 and the

@@ -1,8 +1,9 @@
-// make_man TEMPLATE VERSION: prints the man page quorvane.1 from its template, with the
-// version for "@VERSION@" and the tables of failure codes ("@CODES@"), failure locations
+// make_man TEMPLATE VERSION README: prints the man page quorvane.1 from its template, with
+// the version for "@VERSION@" and the tables of failure codes ("@CODES@"), failure locations
 // ("@LOCATIONS@") and the diagnostics' words for particular locations ("@LOCATION_CAUSES@"), in
 // ascending order, taken from the program's own lists, so the page always says what the
-// program does. Built on the host and run by the build.
+// program does; "@EXAMPLE@" is the README's example program (its first ```python block), the
+// one a test runs. Built on the host and run by the build.
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -81,16 +82,30 @@ void location_causes(std::ostream& out) {
   table(out, rows);
 }
 
+/// The lines of the first ```python block of the README read from `in`, as roff input text;
+/// false when there is none.
+bool example(std::istream& in, std::ostream& out) {
+  std::string line;
+  while (std::getline(in, line) && line != "```python") {
+  }
+  bool found = false;
+  while (std::getline(in, line) && line != "```") {
+    out << roff_text(line) << '\n';
+    found = true;
+  }
+  return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: make_man TEMPLATE VERSION\n";
+  if (argc != 4) {
+    std::cerr << "usage: make_man TEMPLATE VERSION README\n";
     return 2;
   }
-  std::ifstream in(argv[1]);
-  if (!in) {
-    std::cerr << "make_man: cannot read " << argv[1] << '\n';
+  std::ifstream in(argv[1]), readme(argv[3]);
+  if (!in || !readme) {
+    std::cerr << "make_man: cannot read " << (in ? argv[3] : argv[1]) << '\n';
     return 1;
   }
   for (std::string line; std::getline(in, line);) {
@@ -100,6 +115,11 @@ int main(int argc, char** argv) {
       locations(std::cout);
     } else if (line == "@LOCATION_CAUSES@") {
       location_causes(std::cout);
+    } else if (line == "@EXAMPLE@") {
+      if (!example(readme, std::cout)) {
+        std::cerr << "make_man: " << argv[3] << " holds no ```python block\n";
+        return 1;
+      }
     } else {
       for (std::size_t at; (at = line.find("@VERSION@")) != std::string::npos;) {
         line.replace(at, 9, argv[2]);

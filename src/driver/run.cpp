@@ -19,7 +19,7 @@ void show_usage(Platform& platform, std::string_view problem) {
   console.line("*** You must run specifying the file name of the database to be examined ***");
   console.line("*** by running the program as QUORVANE XXXXXXXX.DAT ***");
   platform.console().flush();
-  if (!problem.empty()) platform.error_line(masked_controls(problem));
+  if (!problem.empty()) platform.error_line(masked_controls(problem, platform.utf8_locale()));
   platform.error_line(std::string(kProgramName) + ": usage: quorvane AREA.DAT");
 }
 
@@ -35,13 +35,27 @@ void show_failure(Platform& platform, const Failure& failure) {
       .end();
 }
 
-// The failure line on the console, then the same failure in words on standard error.
+}  // namespace
+
+void flush_console_quietly(Platform& platform) {
+  try {
+    platform.console().flush();
+  } catch (const Failure&) {  // the failure being told, or the run's status, comes first
+  }
+}
+
 int trap(Platform& platform, const Failure& failure, std::string_view argument) {
-  show_failure(platform, failure);
-  platform.console().flush();  // the failure line before the diagnostic, on one terminal
-  platform.error_line(masked_controls(failure_diagnostic(failure, argument, platform)));
+  try {
+    show_failure(platform, failure);
+  } catch (const Failure&) {  // standard output that fails now: the diagnostic still tells
+  }
+  flush_console_quietly(platform);  // the failure line before the diagnostic, on one terminal
+  platform.error_line(
+      masked_controls(failure_diagnostic(failure, argument, platform), platform.utf8_locale()));
   return failure.code;
 }
+
+namespace {
 
 int run_sequence(Platform& platform, std::string_view argument) {
   TextBudget store;
@@ -62,6 +76,7 @@ int run_sequence(Platform& platform, std::string_view argument) {
   text->close(Location::kCloseText);
   report->close(Location::kCloseReport);
   platform.remove(kSortedName, Location::kDeleteSorted);
+  platform.console().flush();  // a list that standard output could not take is no complete run
   return kCompleteStatus;
 }
 
@@ -82,7 +97,7 @@ int run(Platform& platform, std::string_view argument) {
   } catch (const Stopped&) {
     status = kStoppedStatus;
   }
-  platform.console().flush();
+  flush_console_quietly(platform);
   return status;
 }
 

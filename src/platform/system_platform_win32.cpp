@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/os_error.h"
+#include "platform/replacing_file.h"
 #include "platform/stdout_console.h"
 #include "platform/system_platform.h"
 
@@ -281,6 +282,15 @@ class WindowsPlatform : public Platform {
     return file;
   }
 
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path,
+                                              Location location) override {
+    return make_replacing_file(path, location);
+  }
+
+  void write_output(std::string_view bytes, Location location) override {
+    write_standard_output(bytes, location);
+  }
+
   void remove(const std::string& path, Location location) override {
     if (!::DeleteFileW(wide(path).c_str())) fail_last_error(location);
   }
@@ -340,6 +350,8 @@ class WindowsPlatform : public Platform {
   }
 
   bool stop_requested() override { return g_stop_pressed; }
+
+  bool utf8_locale() const override { return true; }
 
  private:
   std::unique_ptr<Console> console_;
