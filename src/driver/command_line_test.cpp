@@ -44,7 +44,10 @@ TEST(CommandLine, ListRunsTakeFormatOutputJobsAndAreas) {
       {{"-o", "out.txt", "A.DAT"}, ListFormat::kReport, "out.txt", 0, {"A.DAT"}},
       {{"--output=-", "-j8", "A.DAT"}, ListFormat::kReport, "-", 8, {"A.DAT"}},
       {{"-o", "x", "-f", "tsv", "-o", "y", "--", "-A.DAT", "--help.DAT"},
-       ListFormat::kTsv, "y", 0, {"-A.DAT", "--help.DAT"}},
+       ListFormat::kTsv,
+       "y",
+       0,
+       {"-A.DAT", "--help.DAT"}},
       {{"-f", "csv", "-f", "report", "a.dat"}, ListFormat::kReport, "-", 0, {"a.dat"}},
       {{"-f", "tsv", " A.DAT"}, ListFormat::kTsv, "-", 0, {" A.DAT"}},  // as given
   };

@@ -39,7 +39,8 @@ struct AreaOutcome {
 
 AreaCount read_area(Platform& platform, const std::string& area, const ScanHelpers& helpers) {
   std::unique_ptr<File> header = platform.open_read(area, Location::kOpenHeader);
-  std::unique_ptr<File> text = platform.open_read(text_file_name(area, platform), Location::kOpenText);
+  std::unique_ptr<File> text =
+      platform.open_read(text_file_name(area, platform), Location::kOpenText);
   AreaCount count = count_area(*header, *text, area, helpers);
   header->close(Location::kCloseHeader);
   text->close(Location::kCloseText);
