@@ -13,6 +13,7 @@
 #include "core/failure.h"
 #include "driver/argument.h"
 #include "driver/diagnostic.h"
+#include "driver/node_lists.h"
 #include "driver/run.h"
 #include "listing/json_list.h"
 #include "listing/listed_area.h"
@@ -116,14 +117,76 @@ class AreaReaders {
   std::vector<std::thread> threads_;
 };
 
-// The whole list of `counts` in `format`.
-std::string make_list(ListFormat format, std::span<const AreaCount> counts) {
-  if (format == ListFormat::kReport) return report_list(counts.front());
+std::string_view kind_name(ListKind kind) {
+  switch (kind) {
+    case ListKind::kNodelist:
+      return "nodelist";
+    case ListKind::kPointlist:
+      return "pointlist";
+    case ListKind::kBbsList:
+      break;
+  }
+  return "bbslist";
+}
+
+std::string_view numbered_network_name(NumberedNetwork network) {
+  switch (network) {
+    case NumberedNetwork::kVirtualNet:
+      return network_name(Network::kVirtualNet);
+    case NumberedNetwork::kWwivNet:
+      return network_name(Network::kWwivNet);
+    case NumberedNetwork::kWwivLink:
+      break;
+  }
+  return network_name(Network::kWwivLink);
+}
+
+std::vector<JsonNodeList> json_node_lists(const NodeLists& lists) {
+  std::vector<JsonNodeList> out;
+  for (const ReadNodeList& list : lists.lists()) {
+    JsonNodeList json{.file = list.file.file, .kind = kind_name(list.file.kind)};
+    if (list.file.kind == ListKind::kBbsList) json.network = numbered_network_name(list.file.network);
+    json.day_number = list.summary.day_number;
+    if (list.summary.check != CheckValue::kNone) {
+      json.check_matched = list.summary.check == CheckValue::kMatched;
+    }
+    json.entries = list.summary.entries_held;
+    out.push_back(std::move(json));
+  }
+  return out;
+}
+
+// The whole list of `counts` in `format`, with who each system is when `lists` are given.
+std::string make_list(ListFormat format, std::span<const AreaCount> counts,
+                      const NodeLists* lists) {
+  if (format == ListFormat::kReport) {
+    if (!lists) return report_list(counts.front());
+    return report_list(counts.front(), [&](std::string_view key) { return lists->suffix(key); });
+  }
   std::vector<ListedArea> listed = list_areas(counts);
+  const ListColumns columns{.identity = lists != nullptr};
+  if (lists) {
+    for (ListedArea& area : listed) {
+      for (ListedSystem& system : area.systems) system.identity = lists->identity(system);
+    }
+  }
   const Cp437Glyphs& glyphs = system_cp437_glyphs();
-  if (format == ListFormat::kTsv) return tsv_list(listed, glyphs);
-  if (format == ListFormat::kCsv) return csv_list(listed, glyphs);
-  return json_list(listed, glyphs);
+  if (format == ListFormat::kTsv) return tsv_list(listed, glyphs, columns);
+  if (format == ListFormat::kCsv) return csv_list(listed, glyphs, columns);
+  if (!lists) return json_list(listed, glyphs, columns);
+  return json_list(listed, glyphs, columns, json_node_lists(*lists));
+}
+
+// Reads the lists for the systems of `counts` and tells their warnings.
+void read_node_lists(Platform& platform, NodeLists& lists, std::span<const AreaCount> counts) {
+  for (const AreaCount& count : counts) {
+    for (const TalliedSystem& system : count.systems) lists.want(system.key);
+  }
+  lists.read();
+  for (const std::string& warning : lists.warnings()) {
+    platform.error_line(masked_controls(std::string(kProgramName) + ": " + warning,
+                                        platform.utf8_locale()));
+  }
 }
 
 unsigned default_jobs() {
@@ -158,14 +221,18 @@ int report_failure(Platform& platform, const Failure& failure, const std::string
 
 }  // namespace
 
-int run_list(Platform& platform, const ListRequest& request) {
+int run_list(Platform& platform, const ListRequest& request,
+             const std::vector<NodeListFile>& node_lists) {
   unsigned jobs = request.jobs != 0 ? request.jobs : default_jobs();
   std::optional<AreaReaders> readers;
+  std::optional<NodeLists> lists;
   try {
     try {
+      if (!node_lists.empty()) lists.emplace(platform, node_lists);
       readers.emplace(platform, request.areas, jobs);
       std::vector<AreaCount> counts = readers->counts();
-      std::string list = make_list(request.format, counts);
+      if (lists) read_node_lists(platform, *lists, counts);
+      std::string list = make_list(request.format, counts, lists ? &*lists : nullptr);
       write_list(platform, request, list);
       return kCompleteStatus;
     } catch (const Failure& failure) {
@@ -173,6 +240,8 @@ int run_list(Platform& platform, const ListRequest& request) {
                              ? request.output
                              : request.areas[readers ? readers->failed_area() : 0];
       return report_failure(platform, failure, name);
+    } catch (const NodeListFailure& failure) {
+      return report_failure(platform, failure.failure, failure.file);
     } catch (const std::bad_alloc&) {
       return report_failure(platform, {code::kOutOfMemory, Location::kTakeMemory}, "");
     } catch (const std::exception&) {

@@ -7,6 +7,7 @@
 #include "core/failure.h"
 #include "driver/argument.h"
 #include "driver/diagnostic.h"
+#include "driver/node_lists.h"
 #include "report/banner.h"
 #include "report/line_writers.h"
 #include "report/report_phase.h"
@@ -57,7 +58,27 @@ int trap(Platform& platform, const Failure& failure, std::string_view argument) 
 
 namespace {
 
-int run_sequence(Platform& platform, std::string_view argument) {
+// The node lists opened, the area scanned and the lists read for its systems; gives what
+// each entry's report line gains.
+std::vector<std::string> read_node_lists(Platform& platform, const std::vector<NodeListFile>& files,
+                                         File& header, File& text, TextBudget& store, Tally& tally,
+                                         std::vector<std::string>& warnings) {
+  NodeLists lists(platform, files);
+  scan_posts(header, text, store, tally);
+  header.close(Location::kCloseHeader);
+  for (std::size_t entry = 0; entry < tally.size(); ++entry) lists.want(tally.key(entry));
+  lists.read();
+  warnings = lists.warnings();
+  std::vector<std::string> suffixes;
+  suffixes.reserve(tally.size());
+  for (std::size_t entry = 0; entry < tally.size(); ++entry) {
+    suffixes.push_back(lists.suffix(tally.key(entry)));
+  }
+  return suffixes;
+}
+
+int run_sequence(Platform& platform, std::string_view argument,
+                 const std::vector<NodeListFile>& node_lists, std::vector<std::string>& warnings) {
   TextBudget store;
   Tally tally(store);
   if (!names_header_file(argument)) {
@@ -68,11 +89,17 @@ int run_sequence(Platform& platform, std::string_view argument) {
   std::unique_ptr<File> header = platform.open_read(std::string(argument), Location::kOpenHeader);
   std::unique_ptr<File> text =
       platform.open_read(text_file_name(argument, platform), Location::kOpenText);
+  std::vector<std::string> suffixes;
+  if (!node_lists.empty()) {
+    suffixes = read_node_lists(platform, node_lists, *header, *text, store, tally, warnings);
+  }
   std::unique_ptr<File> report = platform.create_report(kReportName, Location::kCreateReport);
   write_banner(platform, kTitle, kDateText, report.get());
-  scan_posts(*header, *text, store, tally);
-  header->close(Location::kCloseHeader);
-  report_phase(platform, tally, *report);
+  if (node_lists.empty()) {
+    scan_posts(*header, *text, store, tally);
+    header->close(Location::kCloseHeader);
+  }
+  report_phase(platform, tally, *report, suffixes);
   text->close(Location::kCloseText);
   report->close(Location::kCloseReport);
   platform.remove(kSortedName, Location::kDeleteSorted);
@@ -82,13 +109,17 @@ int run_sequence(Platform& platform, std::string_view argument) {
 
 }  // namespace
 
-int run(Platform& platform, std::string_view argument) {
+int run(Platform& platform, std::string_view argument,
+        const std::vector<NodeListFile>& node_lists) {
   int status;
+  std::vector<std::string> warnings;
   try {
     try {
-      status = run_sequence(platform, argument);
+      status = run_sequence(platform, argument, node_lists, warnings);
     } catch (const Failure& failure) {  // the trap: files are closed by now, nothing deleted
       status = trap(platform, failure, argument);
+    } catch (const NodeListFailure& failure) {
+      status = trap(platform, failure.failure, failure.file);
     } catch (const std::bad_alloc&) {
       status = trap(platform, {code::kOutOfMemory, Location::kTakeMemory}, argument);
     } catch (const std::exception&) {
@@ -98,6 +129,11 @@ int run(Platform& platform, std::string_view argument) {
     status = kStoppedStatus;
   }
   flush_console_quietly(platform);
+  // After the console's last line: a terminal's screen is cleared before the banner.
+  for (const std::string& warning : warnings) {
+    platform.error_line(masked_controls(std::string(kProgramName) + ": " + warning,
+                                        platform.utf8_locale()));
+  }
   return status;
 }
 
