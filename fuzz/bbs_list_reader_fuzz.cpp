@@ -7,7 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quorvane;
   static const std::vector<fuzz::Wanted> wanted = [] {
     std::vector<fuzz::Wanted> nodes;
-    for (int node = 0; node <= 20; ++node) nodes.push_back({"", NumberedNetwork::kWwivLink, double(node)});
+    for (int node = 0; node <= 20; ++node)
+      nodes.push_back({"", NumberedNetwork::kWwivLink, double(node)});
     return nodes;
   }();
   const auto make = [](Directory& d) {

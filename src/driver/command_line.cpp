@@ -142,9 +142,8 @@ std::optional<unsigned> jobs_named(std::string_view text) {
 
 // Takes a node list option at words[i] into `lists`, when it is one (`matched`); what is
 // wrong with it, if anything.
-std::optional<std::string> take_node_list_option(std::span<const char* const> words,
-                                                 std::size_t& i, std::vector<NodeListFile>& lists,
-                                                 bool& matched) {
+std::optional<std::string> take_node_list_option(std::span<const char* const> words, std::size_t& i,
+                                                 std::vector<NodeListFile>& lists, bool& matched) {
   std::string word = words[i];
   std::optional<std::string> value;
   NodeListFile list;

@@ -145,7 +145,8 @@ std::vector<JsonNodeList> json_node_lists(const NodeLists& lists) {
   std::vector<JsonNodeList> out;
   for (const ReadNodeList& list : lists.lists()) {
     JsonNodeList json{.file = list.file.file, .kind = kind_name(list.file.kind)};
-    if (list.file.kind == ListKind::kBbsList) json.network = numbered_network_name(list.file.network);
+    if (list.file.kind == ListKind::kBbsList)
+      json.network = numbered_network_name(list.file.network);
     json.day_number = list.summary.day_number;
     if (list.summary.check != CheckValue::kNone) {
       json.check_matched = list.summary.check == CheckValue::kMatched;
@@ -184,8 +185,8 @@ void read_node_lists(Platform& platform, NodeLists& lists, std::span<const AreaC
   }
   lists.read();
   for (const std::string& warning : lists.warnings()) {
-    platform.error_line(masked_controls(std::string(kProgramName) + ": " + warning,
-                                        platform.utf8_locale()));
+    platform.error_line(
+        masked_controls(std::string(kProgramName) + ": " + warning, platform.utf8_locale()));
   }
 }
 

@@ -93,7 +93,8 @@ std::vector<std::string> NodeLists::warnings() const {
   for (const ReadNodeList& list : read_) {
     const ListSummary& s = list.summary;
     if (s.check == CheckValue::kWrong) {
-      lines.push_back(list.file.file + ": the check value does not match the list (used all the same)");
+      lines.push_back(list.file.file +
+                      ": the check value does not match the list (used all the same)");
     } else if (s.check == CheckValue::kNone && s.kind == ListKind::kNodelist) {
       lines.push_back(list.file.file + ": no check value on the first line (used all the same)");
     }

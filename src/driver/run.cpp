@@ -131,8 +131,8 @@ int run(Platform& platform, std::string_view argument,
   flush_console_quietly(platform);
   // After the console's last line: a terminal's screen is cleared before the banner.
   for (const std::string& warning : warnings) {
-    platform.error_line(masked_controls(std::string(kProgramName) + ": " + warning,
-                                        platform.utf8_locale()));
+    platform.error_line(
+        masked_controls(std::string(kProgramName) + ": " + warning, platform.utf8_locale()));
   }
   return status;
 }

@@ -25,7 +25,7 @@ struct JsonNodeList {
   std::string_view network{};  // a BBS list's network; empty for the others
   std::optional<int> day_number{};
   std::optional<bool> check_matched{};  // none for a list without a check value
-  std::uint64_t entries = 0;          // the entries it held for the lookup
+  std::uint64_t entries = 0;            // the entries it held for the lookup
 };
 
 /// The JSON document of `areas`, in the order given, indented by two blanks and ended by a

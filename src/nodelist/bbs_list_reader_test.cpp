@@ -81,7 +81,8 @@ TEST(BbsListReader, AnEntryThatNeverEndsIsSkippedOnceItPassesTheLineLimit) {
   EXPECT_EQ(summary.skipped_lines, 1u);
   EXPECT_EQ(summary.first_skipped_line, 2u);
   EXPECT_EQ(directory.look_up_node(NumberedNetwork::kVirtualNet, 1).status, "unlisted");
-  EXPECT_EQ(name_and_location(*directory.look_up_node(NumberedNetwork::kVirtualNet, 2).entry), "After");
+  EXPECT_EQ(name_and_location(*directory.look_up_node(NumberedNetwork::kVirtualNet, 2).entry),
+            "After");
 }
 
 }  // namespace

@@ -158,8 +158,7 @@ class PlatformWrapper : public Platform {
   void remove(const std::string& path, Location location) override {
     target_.remove(path, location);
   }
-  std::unique_ptr<ReplacingFile> replace_file(const std::string& path,
-                                              Location location) override {
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override {
     return target_.replace_file(path, location);
   }
   void write_output(std::string_view bytes, Location location) override {

@@ -17,8 +17,8 @@
 #include "platform/mapped_file_posix.h"
 #include "platform/open_rules_posix.h"
 #include "platform/os_error.h"
-#include "platform/replacing_file.h"
 #include "platform/process_posix.h"
+#include "platform/replacing_file.h"
 #include "platform/report_file_posix.h"
 #include "platform/stdout_console.h"
 #include "platform/stream_write_posix.h"
@@ -97,8 +97,7 @@ class PosixPlatform : public Platform {
     }
   }
 
-  std::unique_ptr<ReplacingFile> replace_file(const std::string& path,
-                                              Location location) override {
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override {
     return make_replacing_file(path, location);
   }
 
