@@ -17,8 +17,8 @@
 #include "platform/mapped_file_posix.h"
 #include "platform/open_rules_posix.h"
 #include "platform/os_error.h"
-#include "platform/replacing_file.h"
 #include "platform/process_posix.h"
+#include "platform/replacing_file.h"
 #include "platform/report_file_posix.h"
 #include "platform/stdout_console.h"
 #include "platform/stream_write_posix.h"
@@ -27,8 +27,8 @@
 namespace quorvane {
 namespace {
 
-// A File of the descriptor that `fd` guards, which the guard closes should the File not be
-// made (a refused allocation).
+// A File to write through of the descriptor that `fd` guards, which the guard closes should
+// the File not be made (a refused allocation).
 std::unique_ptr<File> file_of(FdGuard& fd) {
   auto file = std::make_unique<PosixFile>(fd.get());
   fd.release();
@@ -55,13 +55,13 @@ class PosixPlatform : public Platform {
     }
     if (fd < 0) fail_os(-fd, location, path);
     FdGuard guard(fd);
-    return file_of(guard);
+    return make_read_file(guard);
   }
 
   std::unique_ptr<File> open_regular(const std::string& path, Location location) override {
     FdGuard fd(open_unfollowed(path, O_RDONLY, location));
     require_made_here(path, fd.get(), location);
-    return file_of(fd);
+    return make_read_file(fd);
   }
 
   std::unique_ptr<File> create(const std::string& path, Location location) override {
@@ -97,8 +97,7 @@ class PosixPlatform : public Platform {
     }
   }
 
-  std::unique_ptr<ReplacingFile> replace_file(const std::string& path,
-                                              Location location) override {
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override {
     return make_replacing_file(path, location);
   }
 

@@ -282,8 +282,7 @@ class WindowsPlatform : public Platform {
     return file;
   }
 
-  std::unique_ptr<ReplacingFile> replace_file(const std::string& path,
-                                              Location location) override {
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override {
     return make_replacing_file(path, location);
   }
 
