@@ -3,6 +3,7 @@
 #include "driver/argument.h"
 #include "driver/diagnostic.h"
 #include "driver/run.h"
+#include "driver/usage_problem.h"
 #include "report/line_writers.h"
 
 #ifndef QUORVANE_VERSION
@@ -93,8 +94,7 @@ int run_command_line(Platform& platform, std::span<const char* const> words) {
         status = refuse(platform, "unknown option '" + command.option + "' (see quorvane --help)");
         break;
       case Command::Action::kSeveralAreas:
-        status = refuse(platform, "one area at a time, " + std::to_string(command.areas.size()) +
-                                      " given (quote a name that holds blanks)");
+        status = refuse(platform, several_areas(command.areas));
         break;
       case Command::Action::kRun:
         return run(platform, command.argument);

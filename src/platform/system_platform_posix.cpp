@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <new>
@@ -116,6 +117,16 @@ class PosixPlatform : public Platform {
   void error_line(std::string_view text) override { tell_standard_error(std::string(text) + '\n'); }
 
   bool stop_requested() override { return stop_key_pressed(); }
+
+  bool is_directory(const std::string& path) const override {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  std::string current_directory() const override {
+    std::unique_ptr<char, decltype(&std::free)> name(::getcwd(nullptr, 0), &std::free);
+    return name ? std::string(name.get()) : std::string();
+  }
 
  private:
   // Keeps a descriptor of its own for the work file `path` that this run has just made and
