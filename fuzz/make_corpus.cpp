@@ -220,6 +220,30 @@ void whole_run_seeds(const fs::path& root) {
   corpus.seed("store_full", run_input(store_full));
 }
 
+/// Areas for the list formats: each network, a gateway key equal to a network key, FidoNet
+/// addresses holding a comma, a quote and control and upper bytes, counts beyond 16 bits.
+void list_formats_seeds(const fs::path& root) {
+  Corpus corpus(root, "list_formats_fuzz");
+  auto system = [](std::string_view key, bool via_gateway, bool wide) {
+    const auto head =
+        static_cast<unsigned char>(key.size() | (via_gateway ? 0x40 : 0) | (wide ? 0x80 : 0));
+    return std::string(1, static_cast<char>(head)) + std::string(key);
+  };
+  auto area = [](std::string_view name) {
+    return std::string(1, static_cast<char>(name.size())) + std::string(name);
+  };
+  corpus.seed("networks", area("AREA1.DAT") + system(" 1500", false, false) +
+                              system(" 1500", true, false) + system("1:105/42", true, false) +
+                              system(" 12000", false, true) + system("-2071", false, false) +
+                              system("1500", true, false));
+  corpus.seed("quotes", area("A,\"B\".DAT") + system("1:2/3,\"4\"", true, false) +
+                            system("\"1:2\"", true, true));
+  corpus.seed("bytes", area("\x01\t\x7f\xff.DAT"s) +
+                           system("1:\x00\x01\x1b\r\n\x7f\x80\xff"s, true, false) +
+                           system("\x01\x02"s, true, false) + system("", true, false));
+  corpus.seed("empty", area(""));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,6 +258,7 @@ int main(int argc, char** argv) {
     report_line_seeds(argv[1]);
     line_reader_seeds(argv[1]);
     whole_run_seeds(argv[1]);
+    list_formats_seeds(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_corpus: %s\n", e.what());
     return 1;

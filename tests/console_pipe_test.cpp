@@ -1,11 +1,18 @@
 // A console that goes away never fails the run: standard output on a pipe whose reader has
-// stopped reading, or on a full disk, gets what it can take, and the report file, the work
-// files and the exit status are those of a run whose lines were all shown. A console that is
-// only full for the moment (a non-blocking pipe whose reader lags) is waited for.
+// stopped reading gets what it can take, and the report file, the work files and the exit
+// status are those of a run whose lines were all shown. Standard output that cannot take the
+// list (a full disk) is a failure. A console that is only full for the moment (a non-blocking
+// pipe whose reader lags) is waited for.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/mount.h>
 #include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "support/area_builder.h"
 #include "support/binary_run.h"
@@ -18,6 +25,10 @@ AreaBuilder many_systems() {
   AreaBuilder area;
   for (int code = 0; code < 4000; ++code) area.network_post(static_cast<std::int16_t>(code));
   return area;
+}
+
+AreaBuilder two_systems() {
+  return AreaBuilder().network_post(3).network_post(1);
 }
 
 std::string first_lines(const std::string& text, int n) {
@@ -49,21 +60,67 @@ TEST(ConsoleGoneAway, TheRunCompletesAsIfEveryLineWereShown) {
     EXPECT_EQ(dir.entries(),
               (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.txt", "status"}));
   }
-  {
-    SCOPED_TRACE("quorvane AREA1.DAT > /dev/full");
-    TempDir dir;
-    area.write(dir.path(), "AREA1");
-    RunResult r =
-        run_in(dir.path(), {.args = {"AREA1.DAT"}, .in_child = [] {
-                              int full = ::open("/dev/full", O_WRONLY);
-                              if (full < 0 || ::dup2(full, 1) != 1)
-                                fail_setup(124, "cannot put standard output on /dev/full");
-                            }});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_TRUE(read_file(dir.file("quorvane.txt")) == report) << "the report is not complete";
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.txt"}));
+}
+
+/// For RunOptions::in_child: standard output on `path`, created or emptied.
+std::function<void()> output_on(const std::string& path) {
+  return [path] {
+    int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || ::dup2(out, 1) != 1) fail_setup(124, "cannot put standard output on " + path);
+  };
+}
+
+/// A tmpfs of one page mounted on a new directory and filled up; unmounted at the end.
+class FullTmpfs {
+ public:
+  FullTmpfs() {
+    mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, "size=4k") == 0;
+    if (!mounted_) return;
+    int fill = ::open(dir_.file("fill").c_str(), O_WRONLY | O_CREAT, 0644);
+    const std::string page(4096, 'x');
+    while (fill >= 0 && ::write(fill, page.data(), page.size()) > 0) {
+    }
+    if (fill >= 0) ::close(fill);
   }
+  ~FullTmpfs() {
+    if (mounted_) ::umount(dir_.path().c_str());
+  }
+  bool mounted() const { return mounted_; }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+
+ private:
+  TempDir dir_;
+  bool mounted_ = false;
+};
+
+// The list goes to standard output before the sort: a device or disk that refuses it ends
+// the run there with the write's cause, the banner kept in the report file. A full disk (61)
+// takes the unsorted work file away with it, as it does wherever it comes.
+TEST(StandardOutput, AListThatCannotBeWrittenIsAFailure) {
+  if (under_runner()) GTEST_SKIP() << "POSIX devices and mounts";
+  FullTmpfs full_disk;
+  struct Case {
+    std::string what;
+    std::string output;
+  };
+  std::vector<Case> cases = {{"quorvane AREA1.DAT > /dev/full", "/dev/full"}};
+  if (full_disk.mounted())
+    cases.push_back({"standard output on a full tmpfs", full_disk.file("list")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    two_systems().write(dir.path(), "AREA1");
+    RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}, .in_child = output_on(c.output)});
+    EXPECT_EQ(r.status, 61);
+    EXPECT_EQ(r.errors,
+              "quorvane: standard output: the disk is full or the file too large (error 61 at "
+              "350)\n");
+    EXPECT_EQ(dir.contents(),
+              (std::map<std::string, std::string>{{"AREA1.DAT", two_systems().header()},
+                                                  {"AREA1.bin", two_systems().text()},
+                                                  {"quorvane.txt", banner_file()}}));
+  }
+  if (!full_disk.mounted()) GTEST_SKIP() << "a full tmpfs: mounting one takes root (CAP_SYS_ADMIN)";
 }
 
 // In the child before the program runs: standard output becomes the write end of a new pipe,

@@ -262,7 +262,7 @@ TEST(RealFaults, WorkFilesThatTheSortDoesNotLeave) {
        .console = banner_console(),
        .line = failure_line(53, 330),
        .diagnostic = diagnostic("quorvane.tmo", "no such file", 53, 330),
-       .made = {{"quorvane.txt", banner}}},
+       .made = {{"quorvane.txt", banner}, {"quorvane.tmp", kUnsorted}}},
       {.fault = "a sort that puts another file in quorvane.tmo's place",
        .area = three_systems(),
        .fake_sort = "PATH=${PATH#*:} sort\n"
@@ -272,6 +272,7 @@ TEST(RealFaults, WorkFilesThatTheSortDoesNotLeave) {
        .line = failure_line(75, 330),
        .diagnostic = diagnostic("quorvane.tmo", "access denied", 75, 330),
        .made = {{"quorvane.txt", banner},
+                {"quorvane.tmp", kUnsorted},
                 {"quorvane.tmo", "WWIVnet    Node  6666        9999 Posts\r\n"}}},
       {.fault = "a sort that deletes quorvane.tmp",
        .area = three_systems(),

@@ -116,9 +116,10 @@ TEST_F(RunTest, OptionsAndAreasOnTheCommandLine) {
   const std::string one_area =
       "quorvane: one area at a time, 2 given (quote a name that holds blanks)\n" + kUsageError;
   // Words that each name one, as the shell expands *.DAT.
-  auto pattern = [](int n, const std::string& first) {
+  auto pattern = [](int n) {
     return "quorvane: one area at a time, " + std::to_string(n) +
-           " given (*.DAT gives every area it matches: name one, as in quorvane " + first + ")\n" +
+           " given (*.DAT gives every area it matches): name one, or list them all with "
+           "--format=tsv, csv or json\n" +
            kUsageError;
   };
   struct Case {
@@ -143,9 +144,9 @@ TEST_F(RunTest, OptionsAndAreasOnTheCommandLine) {
        kUsage,
        "quorvane: unknown option '-x' (see quorvane --help)\n" + kUsageError},
       {{"-"}, 2, kUsage, "quorvane: unknown option '-' (see quorvane --help)\n" + kUsageError},
-      {{"AREA1.DAT", "AREA2.DAT"}, 2, kUsage, pattern(2, "AREA1.DAT")},
-      {{"AREA1.DAT", "area2.dat", "AREA3.Dat"}, 2, kUsage, pattern(3, "AREA1.DAT")},
-      {{"--", "-X.DAT", "AREA1.DAT"}, 2, kUsage, pattern(2, "-X.DAT")},
+      {{"AREA1.DAT", "AREA2.DAT"}, 2, kUsage, pattern(2)},
+      {{"AREA1.DAT", "area2.dat", "AREA3.Dat"}, 2, kUsage, pattern(3)},
+      {{"--", "-X.DAT", "AREA1.DAT"}, 2, kUsage, pattern(2)},
       {{"My", "Area.DAT"}, 2, kUsage, one_area},
       {{"AREA1.DAT", ""}, 2, kUsage, one_area},
       {{"--", "AREA1.DAT", "--help"}, 2, kUsage, one_area},

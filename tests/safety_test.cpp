@@ -254,6 +254,34 @@ TEST(Sort, ItsEndDecidesWhetherTheListIsShown) {
         {"quorvane.tmo", kUnsorted.substr(0, 20)}}},
       {"a sort killed by SIGKILL", "kill -KILL $$\n", "", 69, banner + failure_line(69, 310),
        both_stay},
+      // A sort that exits 0 is checked all the same: it gives back as many lines and bytes as
+      // it was given.
+      {"a sort that writes half its input and exits 0",
+       "head -c 41\n",
+       "",
+       69,
+       banner + failure_line(69, 310),
+       {{"quorvane.txt", banner_file()},
+        {"quorvane.tmp", kUnsorted},
+        {"quorvane.tmo", kUnsorted.substr(0, 41)}}},
+      {"a sort that drops the carriage returns and exits 0",
+       "PATH=${PATH#*:} sort | tr -d '\\r'\n",
+       "",
+       69,
+       banner + failure_line(69, 310),
+       {{"quorvane.txt", banner_file()},
+        {"quorvane.tmp", kUnsorted},
+        {"quorvane.tmo",
+         "VirtualNET Node     1           1 Posts\nVirtualNET Node     3           1 "
+         "Posts\n"}}},
+      {"a sort that adds a line of its own and exits 0",
+       "PATH=${PATH#*:} sort\nprintf 'WWIVnet    Node  6666        9999 Posts\\r\\n'\n",
+       "",
+       69,
+       banner + failure_line(69, 310),
+       {{"quorvane.txt", banner_file()},
+        {"quorvane.tmp", kUnsorted},
+        {"quorvane.tmo", kSorted + "WWIVnet    Node  6666        9999 Posts\r\n"}}},
       {"a sort killed by SIGINT: the run stops", "kill -INT $$\n", "", -1, banner, both_stay},
   };
   // The same, whatever SIGCHLD the tool was started with: one that it inherits ignored
@@ -355,6 +383,25 @@ TEST(Posts, ALineFeedInAnAddressGivesOneReportLine) {
   EXPECT_EQ(read_file(dir.file("quorvane.txt")), banner_file() + line);
 }
 
+// A shell starts its background jobs with SIGINT ignored: a Ctrl+C meant for its foreground
+// job, which reaches the whole process group, must not stop them. Sent to the run and to its
+// sort meanwhile, it changes nothing: the list is complete.
+TEST(StandardStreams, ASigintIgnoredAtTheStartStaysIgnoredForTheRunAndTheSort) {
+  if (under_runner()) GTEST_SKIP() << "POSIX signals";
+  TempDir dir, bin;
+  two_systems().write(dir.path(), "AREA1");
+  write_script(bin.file("sort"), "kill -INT $PPID $$\nPATH=${PATH#*:} exec sort\n");
+  RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"},
+                                    .extra_env = {path_first(bin.path())},
+                                    .in_child = [] { std::signal(SIGINT, SIG_IGN); }});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, banner_console() + on_console(kSorted));
+  EXPECT_EQ(dir.contents(), (Contents{{"AREA1.DAT", two_systems().header()},
+                                      {"AREA1.bin", two_systems().text()},
+                                      {"quorvane.txt", banner_file() + kSorted}}));
+}
+
 // Started with standard output closed, the report file would get descriptor 1 and the
 // console's lines would land in it.
 TEST(StandardStreams, AClosedStandardOutputKeepsTheConsoleOutOfTheReport) {
@@ -399,10 +446,14 @@ TEST(Memory, ARefusedAllocationIsFailureSevenWithItsLine) {
     EXPECT_TRUE(r.status == 0 || r.status == 7) << r.status << " " << r.signal;
     if (r.status != 7) continue;
     ++refused;
-    const std::string line = failure_line(7, 900);
+    // A limit that leaves the run its memory but the sort none to start in fails at 310.
+    const bool at_sort = r.output.ends_with(failure_line(7, 310));
+    const std::string line = failure_line(7, at_sort ? 310 : 900);
     ASSERT_GE(r.output.size(), line.size());
     EXPECT_EQ(r.output.substr(r.output.size() - line.size()), line);
-    EXPECT_EQ(r.errors, "quorvane: not enough memory (error 7 at 900)\n");  // no file to name
+    EXPECT_EQ(r.errors,
+              at_sort ? "quorvane: sort: not enough memory to start the sort (error 7 at 310)\n"
+                      : "quorvane: not enough memory (error 7 at 900)\n");  // no file to name
   }
   EXPECT_TRUE(completed);
   EXPECT_GT(refused, 0);

@@ -272,6 +272,43 @@ TEST(TerminalRun, NoControlByteOfAPostReachesTheTerminal) {
   EXPECT_NE(lines.find("1:⌂"), std::string::npos) << lines;
 }
 
+// A name that holds a C1 control, as the byte 0x9B (CSI) or in UTF-8 as C2 9B, reaches the
+// terminal through standard error masked: no C1 control in either form, and the letters of a
+// well-formed UTF-8 name as they are in a UTF-8 locale.
+TEST(TerminalRun, NoC1ControlOfANameReachesTheTerminal) {
+  struct Case {
+    std::string locale;
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"LC_ALL=C.UTF-8",
+       "\xc3\x84rger\xc2\x9b"
+       "2J.DAT",
+       "\xc3\x84rger?2J.DAT"},
+      {"LC_ALL=C.UTF-8",
+       "X\x9b"
+       "2J\xc2.DAT",
+       "X?2J?.DAT"},  // no UTF-8 sequence: each byte
+      {"LC_ALL=C",
+       "X\x9b"
+       "2J\xc2\x9b.DAT",
+       "X?2J\xc2?.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale + " " + ::testing::PrintToString(c.name));
+    TempDir dir;
+    Terminal terminal(dir.path(), {QUORVANE_BINARY, c.name}, {c.locale});
+    int status = terminal.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 53) << status;
+    const std::string screen = terminal.screen();
+    EXPECT_NE(screen.find("quorvane: " + c.shown + ": no such file (error 53 at 110)\n"),
+              std::string::npos)
+        << ::testing::PrintToString(screen);
+    EXPECT_EQ(screen.find('\x9b'), std::string::npos);
+  }
+}
+
 // A `sort` first on PATH that presses the stop key for the program that started it (found
 // by walking up from its parent), then goes on with `rest`: the key is noted while the sort
 // runs.

@@ -29,7 +29,8 @@ std::span<const CodeInfo> all_codes() {
        "the disk is full or the file too large"},
       {code::kTooManyFiles, "no free file handle", "too many open files"},
       {code::kSortFailed,
-       "the sort ended with a non-zero exit status or was killed by a signal (not Ctrl+C)",
+       "the sort ended with a non-zero exit status, was killed by a signal (not Ctrl+C), or gave "
+       "back another number of lines or bytes than it was given",
        "the sort failed"},
       {code::kWriteProtect, "write-protected disk or read-only file system",
        "write-protected disk or read-only file system"},

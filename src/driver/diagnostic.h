@@ -16,14 +16,17 @@ inline constexpr std::string_view kProgramName = "quorvane";
 
 /// The file or command that the operation at `location` concerns, for a run on `argument`: the
 /// header file as the argument names it, the text file beside it, a work file, the report
-/// file or the sort.
+/// file or the sort; for the locations of a list run's output file, `argument` is that file.
 std::string concerned_name(Location location, std::string_view argument, const Platform& platform);
 
-/// `line` with each control byte in it (0 to 31 and 127) as "?". A diagnostic names what the
-/// caller gave, and a name or option may hold any byte (one taken from a directory that
-/// others write, say): masked, it cannot send the terminal an escape sequence or start a line
-/// of its own that reads as another message.
-std::string masked_controls(std::string_view line);
+/// `line` with each control byte in it as "?": 0 to 31, 127 and the C1 controls 128 to 159.
+/// With `utf8` (the user's locale reads text as UTF-8), each byte of a sequence that is not
+/// well-formed UTF-8 and each C1 control written as a character (U+0080 to U+009F) is one
+/// "?" instead, and every other character stays as it is. A diagnostic names what the caller
+/// gave, and a name or option may hold any byte (one taken from a directory that others
+/// write, say): masked, it cannot send the terminal an escape sequence (CSI is 0x9B, or
+/// C2 9B in UTF-8) or start a line of its own that reads as another message.
+std::string masked_controls(std::string_view line, bool utf8);
 
 /// How far the run had come when it failed: what the words of some failures tell.
 struct RunProgress {

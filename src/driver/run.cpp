@@ -20,7 +20,7 @@ void show_usage(Platform& platform, std::string_view problem) {
   console.line("*** You must run specifying the file name of the database to be examined ***");
   console.line("*** by running the program as QUORVANE XXXXXXXX.DAT ***");
   platform.console().flush();
-  if (!problem.empty()) platform.error_line(masked_controls(problem));
+  if (!problem.empty()) platform.error_line(masked_controls(problem, platform.utf8_locale()));
   platform.error_line(std::string(kProgramName) + ": usage: quorvane AREA.DAT");
 }
 
@@ -45,16 +45,35 @@ RunProgress progress_of(const Tally& tally) {
   return progress;
 }
 
-// The failure line on the console, then the same failure in words on standard error. A full
-// disk gets back the room of the work files the run made.
-int trap(Platform& platform, const Failure& failure, std::string_view argument, const Tally& tally,
-         WorkFiles& work_files) {
-  if (failure.code == code::kDiskFull) work_files.remove_quietly(platform);
-  show_failure(platform, failure);
-  platform.console().flush();  // the failure line before the diagnostic, on one terminal
-  platform.error_line(
-      masked_controls(failure_diagnostic(failure, argument, platform, progress_of(tally))));
+}  // namespace
+
+void flush_console_quietly(Platform& platform) {
+  try {
+    platform.console().flush();
+  } catch (const Failure&) {  // the failure being told, or the run's status, comes first
+  }
+}
+
+int trap(Platform& platform, const Failure& failure, std::string_view argument,
+         const RunProgress& progress) {
+  try {
+    show_failure(platform, failure);
+  } catch (const Failure&) {  // standard output that fails now: the diagnostic still tells
+  }
+  flush_console_quietly(platform);  // the failure line before the diagnostic, on one terminal
+  platform.error_line(masked_controls(failure_diagnostic(failure, argument, platform, progress),
+                                      platform.utf8_locale()));
   return failure.code;
+}
+
+namespace {
+
+// The classic run's trap: a full disk first gets back the room of the work files the run
+// made.
+int classic_trap(Platform& platform, const Failure& failure, std::string_view argument,
+                 const Tally& tally, WorkFiles& work_files) {
+  if (failure.code == code::kDiskFull) work_files.remove_quietly(platform);
+  return trap(platform, failure, argument, progress_of(tally));
 }
 
 int run_sequence(Platform& platform, std::string_view argument, TextBudget& store, Tally& tally,
@@ -77,6 +96,7 @@ int run_sequence(Platform& platform, std::string_view argument, TextBudget& stor
   report->close(Location::kCloseReport);
   platform.remove(kSortedName, Location::kDeleteSorted);
   work_files.deleted(WorkFiles::kSorted);
+  platform.console().flush();  // a list that standard output could not take is no complete run
   return kCompleteStatus;
 }
 
@@ -91,18 +111,18 @@ int run(Platform& platform, std::string_view argument) {
     try {
       status = run_sequence(platform, argument, store, tally, work_files);
     } catch (const Failure& failure) {  // the trap: files are closed by now
-      status = trap(platform, failure, argument, tally, work_files);
+      status = classic_trap(platform, failure, argument, tally, work_files);
     } catch (const std::bad_alloc&) {
-      status =
-          trap(platform, {code::kOutOfMemory, Location::kTakeMemory}, argument, tally, work_files);
+      status = classic_trap(platform, {code::kOutOfMemory, Location::kTakeMemory}, argument, tally,
+                            work_files);
     } catch (const std::exception&) {
-      status =
-          trap(platform, {code::kOtherError, Location::kInternal}, argument, tally, work_files);
+      status = classic_trap(platform, {code::kOtherError, Location::kInternal}, argument, tally,
+                            work_files);
     }
   } catch (const Stopped&) {
     status = kStoppedStatus;
   }
-  platform.console().flush();
+  flush_console_quietly(platform);
   return status;
 }
 

@@ -13,15 +13,14 @@ std::string not_a_header_name(std::string_view argument, const Platform& platfor
   return name + ": the name must end in .DAT";
 }
 
-std::string several_areas(std::span<const std::string> areas) {
-  std::string problem = "one area at a time, " + std::to_string(areas.size()) + " given";
+std::string several_areas(std::string_view one_only, std::span<const std::string> areas) {
+  std::string problem = std::string(one_only) + ", " + std::to_string(areas.size()) + " given";
   bool all_areas = std::all_of(areas.begin(), areas.end(),
                                [](const std::string& area) { return names_header_file(area); });
-  if (all_areas) {
-    return problem + " (*.DAT gives every area it matches: name one, as in quorvane " +
-           areas.front() + ")";
-  }
-  return problem + " (quote a name that holds blanks)";
+  if (!all_areas) return problem + " (quote a name that holds blanks)";
+  return problem +
+         " (*.DAT gives every area it matches): name one, or list them all with --format=tsv, "
+         "csv or json";
 }
 
 }  // namespace quorvane

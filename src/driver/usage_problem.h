@@ -15,10 +15,11 @@ namespace quorvane {
 /// nothing (the usage line alone says what to give).
 std::string not_a_header_name(std::string_view argument, const Platform& platform);
 
-/// For several areas given at once: "one area at a time, N given" and a hint that fits the
-/// words. When each names a header file (as a shell's expansion of *.DAT gives them), the
-/// hint is to name one of them; otherwise a name holding blanks was likely split into words,
-/// and the hint is to quote it.
-std::string several_areas(std::span<const std::string> areas);
+/// For several areas given where one is taken (`one_only` says so: "one area at a time"):
+/// "ONE_ONLY, N given" and a hint that fits the words. When each names a header file (as a
+/// shell's expansion of *.DAT gives them), the hint is to name one, or to list them all in a
+/// list run's format that takes several areas; otherwise a name holding blanks was likely
+/// split into words, and the hint is to quote it.
+std::string several_areas(std::string_view one_only, std::span<const std::string> areas);
 
 }  // namespace quorvane

@@ -45,7 +45,24 @@ class File {
   virtual void close(Location location) = 0;
 };
 
-/// The screen. Output never fails: a console that went away is written to as if it were there.
+/// A new file that takes the place of another in one step once it is whole (a list run's
+/// output): written, then committed. Until the commit the file it replaces is as it was;
+/// destroyed uncommitted, the new file is removed and nothing of it stays behind.
+class ReplacingFile {
+ public:
+  virtual ~ReplacingFile() = default;
+  /// Writes all of `bytes` after what was written before; a write that stores fewer is
+  /// failure 61.
+  virtual void write(std::string_view bytes, Location location) = 0;
+  /// Flushes the new file to disk (a failure at `sync`) and renames it over the file it
+  /// replaces (a failure at `rename`); afterwards the file is unusable.
+  virtual void commit(Location sync, Location rename) = 0;
+};
+
+/// The screen, on standard output. A console that went away (a closed pipe, a terminal hung up)
+/// is written to as if it were there; a write that the device refuses for any other cause (a
+/// full disk) throws its Failure at Location::kWriteStandardOutput, once: after it all output
+/// is dropped. Any call that writes may throw it, since output is buffered.
 class Console {
  public:
   virtual ~Console() = default;
@@ -97,6 +114,14 @@ class Platform {
   virtual std::unique_ptr<File> create_report(const std::string& path, Location location) = 0;
   /// Deletes a file.
   virtual void remove(const std::string& path, Location location) = 0;
+  /// Makes a new file, for the running user alone to have made, in the directory of `path`,
+  /// to be renamed over `path` once whole (ReplacingFile); a failure at `location`. Whatever
+  /// stands at `path` (a file, a link) is not opened.
+  virtual std::unique_ptr<ReplacingFile> replace_file(const std::string& path,
+                                                      Location location) = 0;
+  /// Writes all of `bytes` to standard output, unconverted and unbuffered (a list run's
+  /// output, in place of the console); a write that fails is a failure at `location`.
+  virtual void write_output(std::string_view bytes, Location location) = 0;
   /// Runs the system's sort from `job.input` into `job.output` and waits for it to end.
   /// Failing to open either file or to find or start the sort is a failure at that step's
   /// location; how the sort itself ended is the caller's to judge.
@@ -107,6 +132,9 @@ class Platform {
   virtual void error_line(std::string_view text) = 0;
   /// True once the user has pressed the stop key (Ctrl+C).
   virtual bool stop_requested() = 0;
+  /// True when text for the user (standard error, a terminal) is read as UTF-8: where the
+  /// user's locale says so on POSIX; always on Windows, which writes UTF-8 as UTF-16 there.
+  virtual bool utf8_locale() const { return false; }
   /// Cuts a path into its directory part and last component by this system's rules.
   virtual PathParts split_path(std::string_view path) const { return quorvane::split_path(path); }
   /// True when `path` names a directory (through a symbolic link too); false for anything
@@ -136,10 +164,18 @@ class PlatformWrapper : public Platform {
   void remove(const std::string& path, Location location) override {
     target_.remove(path, location);
   }
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path,
+                                              Location location) override {
+    return target_.replace_file(path, location);
+  }
+  void write_output(std::string_view bytes, Location location) override {
+    target_.write_output(bytes, location);
+  }
   SortOutcome sort(const SortJob& job) override { return target_.sort(job); }
   Console& console() override { return target_.console(); }
   void error_line(std::string_view text) override { target_.error_line(text); }
   bool stop_requested() override { return target_.stop_requested(); }
+  bool utf8_locale() const override { return target_.utf8_locale(); }
   PathParts split_path(std::string_view path) const override { return target_.split_path(path); }
   bool is_directory(const std::string& path) const override { return target_.is_directory(path); }
   std::string current_directory() const override { return target_.current_directory(); }

@@ -78,6 +78,11 @@ void install_process_signals() {
   child.sa_handler = SIG_DFL;
   sigemptyset(&child.sa_mask);
   sigaction(SIGCHLD, &child, nullptr);
+  // A SIGINT ignored by whoever started the tool (a shell starts its background jobs so)
+  // stays ignored, for the tool and the sort: a Ctrl+C meant for the foreground job is not
+  // this run's stop key.
+  struct sigaction given {};
+  if (sigaction(SIGINT, nullptr, &given) == 0 && given.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = note_stop_key;
   action.sa_flags = SA_RESTART;

@@ -10,7 +10,8 @@
 namespace quorvane {
 
 /// Ignores SIGXFSZ and SIGPIPE (a file size limit and a closed console become failed or
-/// dropped writes, not kills) and notes the stop key's SIGINT instead of dying of it.
+/// dropped writes, not kills) and notes the stop key's SIGINT instead of dying of it; a
+/// SIGINT that the process was started with ignored stays ignored (no stop key then).
 void install_process_signals();
 
 /// True once SIGINT has arrived since install_process_signals().

@@ -10,8 +10,9 @@
 
 namespace quorvane {
 
-/// The console on file descriptor 1. Write errors are dropped: the run goes on as if the
-/// lines were shown.
+/// The console on file descriptor 1. A reader that went away (a closed pipe, a terminal hung
+/// up) is written to as if it were there; any other write error ends all output and is a
+/// failure at Location::kWriteStandardOutput, thrown once.
 std::unique_ptr<Console> make_stdout_console();
 
 }  // namespace quorvane

@@ -1,13 +1,14 @@
-#include <langinfo.h>
-#include <locale.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "console/screen.h"
 #include "platform/cp437_conversion.h"
+#include "platform/locale_posix.h"
+#include "platform/os_error.h"
 #include "platform/stdout_console.h"
 #include "platform/stream_write_posix.h"
 
@@ -25,33 +26,49 @@ int terminal_width() {
   return size.ws_col;
 }
 
-/// UTF-8 glyphs when the user's character set is UTF-8, "?" otherwise. The locale is read
-/// from the environment into a private object, so the process's own locale stays as it is.
+/// UTF-8 glyphs when the user's character set is UTF-8, "?" otherwise.
 GlyphMode glyph_mode() {
-  locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return GlyphMode::kAscii;
-  std::string_view codeset = ::nl_langinfo_l(CODESET, locale);
-  bool utf8 = codeset == "UTF-8" || codeset == "utf-8" || codeset == "UTF8" || codeset == "utf8";
-  ::freelocale(locale);
-  return utf8 ? GlyphMode::kUtf8 : GlyphMode::kAscii;
+  return locale_is_utf8() ? GlyphMode::kUtf8 : GlyphMode::kAscii;
 }
 
 /// Standard output with a buffer. The first write that fails for good (not an interruption,
-/// nor a non-blocking output that is full for the moment) ends all output for the run;
-/// what was not written is dropped.
+/// nor a non-blocking output that is full for the moment) ends all output for the run, and
+/// is a failure at kWriteStandardOutput unless the reader went away: a closed pipe (EPIPE),
+/// a terminal hung up (EIO on a terminal). A console that went away is written to as if it
+/// were there; a list that a file or a device could not take is no complete list.
 class Output {
  public:
+  explicit Output(bool terminal) : terminal_(terminal) {}
+  ~Output() { flush_quietly(); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
   std::string& buffer() { return buffer_; }
   void flush_if_full() {
     if (buffer_.size() > kBufferLimit) flush();
   }
   void flush() {
-    // A console that went away: the run carries on as if shown.
-    if (!dead_ && !write_whole(kFd, buffer_)) dead_ = true;
-    buffer_.clear();
+    int error = write_buffer();
+    if (error != 0 && error != EPIPE && !(terminal_ && error == EIO)) {
+      fail_os(error, Location::kWriteStandardOutput);
+    }
   }
+  /// As flush, the failure dropped (the process is ending).
+  void flush_quietly() { (void)write_buffer(); }
 
  private:
+  // Writes and empties the buffer; the errno of a write that failed for good, else 0.
+  int write_buffer() {
+    int error = 0;
+    if (!dead_ && !buffer_.empty() && !write_whole(kFd, buffer_)) {
+      error = errno;
+      dead_ = true;
+    }
+    buffer_.clear();
+    return error;
+  }
+
+  bool terminal_;
   std::string buffer_;
   bool dead_ = false;
 };
@@ -61,7 +78,6 @@ class Output {
 class TerminalConsole : public Console {
  public:
   TerminalConsole() : screen_(terminal_width(), glyph_mode(), system_cp437_glyphs()) {}
-  ~TerminalConsole() override { out_.flush(); }
   void clear() override { screen_.clear(out_.buffer()); }
   void item(std::string_view text) override {
     screen_.item(text, out_.buffer());
@@ -76,13 +92,12 @@ class TerminalConsole : public Console {
 
  private:
   Screen screen_;
-  Output out_;
+  Output out_{true};
 };
 
 /// A pipe or a file: bytes unchanged, "\n" after each line, no clear.
 class StreamConsole : public Console {
  public:
-  ~StreamConsole() override { out_.flush(); }
   void clear() override {}
   void item(std::string_view text) override {
     out_.buffer() += text;
@@ -95,7 +110,7 @@ class StreamConsole : public Console {
   void flush() override { out_.flush(); }
 
  private:
-  Output out_;
+  Output out_{false};
 };
 
 }  // namespace

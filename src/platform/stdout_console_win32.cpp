@@ -13,6 +13,7 @@
 
 #include "console/screen.h"
 #include "platform/cp437_conversion.h"
+#include "platform/os_error.h"
 #include "platform/stdout_console.h"
 
 namespace quorvane {
@@ -96,11 +97,12 @@ class WindowsConsole : public Console {
 };
 
 /// A pipe or a file: bytes unchanged, "\n" after each line, no clear. The first write error
-/// ends all output for the run.
+/// ends all output for the run; one that is not a reader gone away (a closed pipe) is a
+/// failure at Location::kWriteStandardOutput.
 class StreamConsole : public Console {
  public:
   explicit StreamConsole(HANDLE out) : out_(out) {}
-  ~StreamConsole() override { flush(); }
+  ~StreamConsole() override { (void)write_buffer(); }
   void clear() override {}
   void item(std::string_view text) override {
     buffer_ += text;
@@ -111,18 +113,32 @@ class StreamConsole : public Console {
     if (buffer_.size() > kBufferLimit) flush();
   }
   void flush() override {
+    DWORD error = write_buffer();
+    if (error != ERROR_SUCCESS && error != ERROR_BROKEN_PIPE && error != ERROR_NO_DATA) {
+      fail_os(static_cast<int>(error), Location::kWriteStandardOutput);
+    }
+  }
+
+ private:
+  // Writes and empties the buffer; the error of a write that failed, else ERROR_SUCCESS.
+  DWORD write_buffer() {
+    DWORD error = ERROR_SUCCESS;
     for (std::size_t done = 0; !dead_ && done < buffer_.size();) {
       DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, kChunk));
       DWORD written = 0;
-      if (!::WriteFile(out_, buffer_.data() + done, chunk, &written, nullptr) || written == 0) {
+      if (!::WriteFile(out_, buffer_.data() + done, chunk, &written, nullptr)) {
+        error = ::GetLastError();
+        dead_ = true;
+      } else if (written == 0) {
+        error = ERROR_DISK_FULL;
         dead_ = true;
       }
       done += written;
     }
     buffer_.clear();
+    return error;
   }
 
- private:
   HANDLE out_;
   std::string buffer_;
   bool dead_ = false;

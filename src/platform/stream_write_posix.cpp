@@ -15,7 +15,10 @@ bool write_whole(int fd, std::string_view bytes) {
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd ready{fd, POLLOUT, 0};
       if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return false;
-    } else if (n == 0 || errno != EINTR) {
+    } else if (n == 0) {
+      errno = ENOSPC;  // nothing stored, as on a full disk
+      return false;
+    } else if (errno != EINTR) {
       return false;
     }
   }

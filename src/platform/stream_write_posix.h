@@ -9,7 +9,8 @@ namespace quorvane {
 
 /// Writes all of `bytes` to `fd`, going on after an interruption and waiting while a
 /// non-blocking `fd` takes nothing more. False when `fd` fails for good (a reader that
-/// went away, a full disk, a closed descriptor); what was not written is then dropped.
+/// went away, a full disk, a closed descriptor), with errno set to the cause (ENOSPC for a
+/// write that stored nothing); what was not written is then dropped.
 bool write_whole(int fd, std::string_view bytes);
 
 /// Writes `line` to standard error at once; what cannot be written is dropped (nowhere to

@@ -13,11 +13,13 @@
 #include <string>
 
 #include "platform/fd_guard_posix.h"
+#include "platform/locale_posix.h"
 #include "platform/lookup_posix.h"
 #include "platform/mapped_file_posix.h"
 #include "platform/open_rules_posix.h"
 #include "platform/os_error.h"
 #include "platform/process_posix.h"
+#include "platform/replacing_file.h"
 #include "platform/report_file_posix.h"
 #include "platform/stdout_console.h"
 #include "platform/stream_write_posix.h"
@@ -96,6 +98,14 @@ class PosixPlatform : public Platform {
     }
   }
 
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override {
+    return make_replacing_file(path, location);
+  }
+
+  void write_output(std::string_view bytes, Location location) override {
+    write_standard_output(bytes, location);
+  }
+
   void remove(const std::string& path, Location location) override {
     if (::unlink(path.c_str()) != 0) fail_os(errno, location, path);
     forget_made_here(path);
@@ -117,6 +127,8 @@ class PosixPlatform : public Platform {
   void error_line(std::string_view text) override { tell_standard_error(std::string(text) + '\n'); }
 
   bool stop_requested() override { return stop_key_pressed(); }
+
+  bool utf8_locale() const override { return locale_is_utf8(); }
 
   bool is_directory(const std::string& path) const override {
     struct stat st;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/os_error.h"
+#include "platform/replacing_file.h"
 #include "platform/stdout_console.h"
 #include "platform/system_platform.h"
 
@@ -291,6 +292,14 @@ class WindowsPlatform : public Platform {
     return file;
   }
 
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override {
+    return make_replacing_file(path, location);
+  }
+
+  void write_output(std::string_view bytes, Location location) override {
+    write_standard_output(bytes, location);
+  }
+
   void remove(const std::string& path, Location location) override {
     if (!::DeleteFileW(wide(path).c_str())) fail_last_error(location);
   }
@@ -350,6 +359,8 @@ class WindowsPlatform : public Platform {
   }
 
   bool stop_requested() override { return g_stop_pressed; }
+
+  bool utf8_locale() const override { return true; }
 
   bool is_directory(const std::string& path) const override {
     DWORD attributes = ::GetFileAttributesW(wide(path).c_str());

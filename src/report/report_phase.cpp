@@ -25,7 +25,7 @@ std::size_t write_unsorted(Platform& platform, const Tally& tally, WorkFiles& wo
   std::string lines;
   lines.reserve(tally.size() * 48);
   for (std::size_t entry = 0; entry < tally.size(); ++entry) {
-    append_report_line(lines, tally.key(entry), tally.posts(entry));
+    append_report_line(lines, tally.key(entry), static_cast<std::int16_t>(tally.posts(entry)));
     lines += "\r\n";
   }
   if (!lines.empty()) unsorted->write(lines, Location::kWriteUnsorted);
@@ -123,16 +123,26 @@ void copy_sorted(Platform& platform, const SortedLines& lines, File& report) {
   if (failed) std::rethrow_exception(failed);
 }
 
+// A sort orders the lines it is given and adds or drops none: a sorted file of another
+// number of lines or bytes (a sort that ended early, yet exited 0) is a failed sort.
+void require_all_sorted(File& sorted, const SortedLines& lines, std::size_t bytes,
+                        std::size_t count) {
+  if (lines.count() != count || sorted.size(Location::kReadSorted) != bytes) {
+    fail(code::kSortFailed, Location::kRunSort);
+  }
+}
+
 }  // namespace
 
 void report_phase(Platform& platform, const Tally& tally, File& report, WorkFiles& work_files) {
   std::size_t bytes = write_unsorted(platform, tally, work_files);
   sort_lines(platform, work_files);
-  platform.remove(kUnsortedName, Location::kDeleteUnsorted);
-  work_files.deleted(WorkFiles::kUnsorted);
   std::unique_ptr<File> sorted = platform.open_regular(kSortedName, Location::kOpenSorted);
   std::exception_ptr failed;
   SortedLines lines = read_sorted(*sorted, bytes, tally.size(), failed);
+  if (!failed) require_all_sorted(*sorted, lines, bytes, tally.size());
+  platform.remove(kUnsortedName, Location::kDeleteUnsorted);  // both work files stay till here
+  work_files.deleted(WorkFiles::kUnsorted);
   copy_sorted(platform, lines, report);
   if (failed) std::rethrow_exception(failed);
   sorted->close(Location::kCloseSorted);
