@@ -42,9 +42,9 @@ class WindowsReplacingFile : public ReplacingFile {
   WindowsReplacingFile(const std::string& path, Location location) : path_(wide(path)) {
     PathParts parts = split_path(path);
     for (unsigned n = 0;; ++n) {
-      std::wstring name = wide(std::string(parts.directory) + "." + std::string(parts.name) +
-                               ".quorvane-" + std::to_string(::GetCurrentProcessId()) + "-" +
-                               std::to_string(n) + ".tmp");
+      std::wstring name =
+          wide(std::string(parts.directory) + "." + std::string(parts.name) + ".quorvane-" +
+               std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(n) + ".tmp");
       handle_ = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
       if (handle_ != INVALID_HANDLE_VALUE) {

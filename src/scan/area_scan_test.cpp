@@ -56,7 +56,8 @@ TEST(CountArea, NoneOfTheClassicLimitsHolds) {
 TEST(CountArea, EveryNetworkCodeIsASystemOfItsOwn) {
   AreaBuilder area;
   for (int code = INT16_MIN; code <= INT16_MAX; ++code)
-    area.network_post(static_cast<std::int16_t>(code)).network_post(static_cast<std::int16_t>(code));
+    area.network_post(static_cast<std::int16_t>(code))
+        .network_post(static_cast<std::int16_t>(code));
   AreaCount got = count(area);
   ASSERT_EQ(got.systems.size(), 65536u);
   for (const TalliedSystem& s : got.systems) ASSERT_EQ(s.posts, 2u) << s.key;
@@ -65,8 +66,9 @@ TEST(CountArea, EveryNetworkCodeIsASystemOfItsOwn) {
 
 TEST(CountArea, ARecordsFieldsFailAsInTheClassicRun) {
   const std::tuple<const char*, AreaBuilder, int, Location> cases[] = {
-      {"a short final gateway record", AreaBuilder().network_post(1).raw_record(
-                                           testing::header_record("FIDO GATEWAY", 0).substr(0, 100)),
+      {"a short final gateway record",
+       AreaBuilder().network_post(1).raw_record(
+           testing::header_record("FIDO GATEWAY", 0).substr(0, 100)),
        code::kOutOfDomain, Location::kReadInt32Field},
       {"a text length past 16 bits", AreaBuilder().gateway_post_at(1, 40000), code::kOverflow,
        Location::kLengthRange},
