@@ -21,17 +21,25 @@ bool classic_line_before(std::string_view a, std::string_view b) {
   return false;
 }
 
-std::vector<std::size_t> classic_order(const std::vector<TalliedSystem>& systems) {
+std::vector<std::string> classic_lines(const std::vector<TalliedSystem>& systems) {
   std::vector<std::string> lines(systems.size());
   for (std::size_t i = 0; i < systems.size(); ++i) {
     append_wide_report_line(lines[i], systems[i].key, systems[i].posts);
   }
-  std::vector<std::size_t> order(systems.size());
+  return lines;
+}
+
+std::vector<std::size_t> classic_order(const std::vector<std::string>& lines) {
+  std::vector<std::size_t> order(lines.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return classic_line_before(lines[a], lines[b]);
   });
   return order;
+}
+
+std::vector<std::size_t> classic_order(const std::vector<TalliedSystem>& systems) {
+  return classic_order(classic_lines(systems));
 }
 
 }  // namespace quorvane

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,9 +16,14 @@ namespace quorvane {
 /// compared unsigned, each line followed by its CR.
 bool classic_line_before(std::string_view a, std::string_view b);
 
-/// The positions in `systems` in the order of their report lines (laid out as
-/// append_wide_report_line() lays them out); systems whose lines are equal stay in the
-/// order they have in `systems`.
+/// The report line of each of `systems`, without its line end, as append_wide_report_line()
+/// lays it out.
+std::vector<std::string> classic_lines(const std::vector<TalliedSystem>& systems);
+
+/// The positions in `lines` in the sort's order; equal lines stay in the order they have.
+std::vector<std::size_t> classic_order(const std::vector<std::string>& lines);
+
+/// The positions in `systems` in the order of their report lines.
 std::vector<std::size_t> classic_order(const std::vector<TalliedSystem>& systems);
 
 }  // namespace quorvane

@@ -47,7 +47,9 @@ std::string json_list(std::span<const ListedArea> areas, const Cp437Glyphs& glyp
   Json listed = Json::array();
   for (const ListedArea& area : areas) listed.push_back(area_object(area, columns, glyphs));
   Json document = {{"version", kJsonListVersion}, {"areas", std::move(listed)}};
-  return document.dump(2, ' ', false, Json::error_handler_t::strict) + "\n";
+  // The glyphs are UTF-8, so nothing is replaced; a glyph table that held a broken sequence
+  // would give U+FFFD in its place rather than a document that is not UTF-8.
+  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace quorvane

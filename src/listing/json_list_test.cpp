@@ -114,5 +114,15 @@ TEST(JsonList, IdentityFieldsOnlyWhenAskedAndNullWhereNoListNamesTheSystem) {
   }
 }
 
+// A glyph table whose glyph is no UTF-8 still gives a document that parses: the broken
+// sequence stands as U+FFFD.
+TEST(JsonList, ABrokenGlyphTableStillGivesUtf8) {
+  Cp437UpperGlyphs upper;
+  upper[0x80 - 128] = "\xc3";
+  const Cp437Glyphs glyphs(upper);
+  const std::vector<ListedArea> areas = areas_of({{.area = "A\x80", .posts = 0, .systems = {}}});
+  EXPECT_EQ(json::parse(json_list(areas, glyphs))["areas"][0]["area"], "A\ufffd");
+}
+
 }  // namespace
 }  // namespace quorvane

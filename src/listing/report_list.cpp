@@ -6,7 +6,6 @@
 
 #include "listing/classic_order.h"
 #include "report/banner_text.h"
-#include "report/report_line.h"
 
 namespace quorvane {
 namespace {
@@ -33,11 +32,8 @@ std::vector<TalliedSystem> classic_systems(const std::vector<TalliedSystem>& sys
 
 std::string report_list(const AreaCount& count) {
   std::string out = banner_file_text(kTitle, kDateText);
-  const std::vector<TalliedSystem> systems = classic_systems(count.systems);
-  for (std::size_t i : classic_order(systems)) {
-    append_wide_report_line(out, systems[i].key, systems[i].posts);
-    out += "\r\n";
-  }
+  const std::vector<std::string> lines = classic_lines(classic_systems(count.systems));
+  for (std::size_t i : classic_order(lines)) out.append(lines[i]).append("\r\n");
   return out;
 }
 
