@@ -39,7 +39,7 @@ constexpr std::string_view kHelp[] = {
     "  tsv     area<TAB>network<TAB>node<TAB>posts<TAB>via, a header line first, LF",
     "          AREA1.DAT<TAB>Fido<TAB>1:105/42<TAB>3<TAB>gateway",
     "  csv     the same columns by RFC 4180, CR LF: AREA1.DAT,Fido,1:105/42,3,gateway",
-    "  json    {\"version\": 1, \"areas\": [{\"area\": \"AREA1.DAT\", \"posts\": 38,",
+    "  json    {\"version\": 1, \"areas\": [{\"area\": \"AREA1.DAT\", \"posts\": 42,",
     "          \"systems\": [{\"network\": \"Fido\", \"node\": \"1:105/42\", \"posts\": 3,",
     "          \"via\": \"gateway\"}, ...]}, ...]}",
     "network is Fido, VirtualNET, WWIVnet or WWIVlink; via is gateway or network.",
