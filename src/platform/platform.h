@@ -131,6 +131,12 @@ class Platform {
   virtual bool utf8_locale() const { return false; }
   /// Cuts a path into its directory part and last component by this system's rules.
   virtual PathParts split_path(std::string_view path) const { return quorvane::split_path(path); }
+  /// True when `path` names a directory (through a symbolic link too); false for anything
+  /// else, and when the system cannot tell. Only for the words of a diagnostic.
+  virtual bool is_directory(const std::string& path) const = 0;
+  /// The current directory's full name, or empty when the system cannot tell. Only for the
+  /// words of a diagnostic.
+  virtual std::string current_directory() const = 0;
 };
 
 /// Forwards every call to another platform, so that a test overrides just the one it needs.
@@ -164,6 +170,8 @@ class PlatformWrapper : public Platform {
   bool stop_requested() override { return target_.stop_requested(); }
   bool utf8_locale() const override { return target_.utf8_locale(); }
   PathParts split_path(std::string_view path) const override { return target_.split_path(path); }
+  bool is_directory(const std::string& path) const override { return target_.is_directory(path); }
+  std::string current_directory() const override { return target_.current_directory(); }
 
  protected:
   Platform& target() { return target_; }

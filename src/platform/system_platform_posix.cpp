@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <new>
@@ -128,6 +129,16 @@ class PosixPlatform : public Platform {
   bool stop_requested() override { return stop_key_pressed(); }
 
   bool utf8_locale() const override { return locale_is_utf8(); }
+
+  bool is_directory(const std::string& path) const override {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  std::string current_directory() const override {
+    std::unique_ptr<char, decltype(&std::free)> name(::getcwd(nullptr, 0), &std::free);
+    return name ? std::string(name.get()) : std::string();
+  }
 
  private:
   // Keeps a descriptor of its own for the work file `path` that this run has just made and
