@@ -7,6 +7,7 @@
 #include "driver/diagnostic.h"
 #include "driver/list_run.h"
 #include "driver/run.h"
+#include "driver/usage_problem.h"
 #include "report/line_writers.h"
 
 #ifndef QUORVANE_VERSION
@@ -77,12 +78,6 @@ int refuse(Platform& platform, const std::string& problem) {
 
 Command usage_error(std::string problem) {
   return {.action = Command::Action::kUsageError, .problem = std::move(problem)};
-}
-
-// The diagnostic for `count` areas where one is taken: the shell's *.DAT gives several.
-std::string several_areas(std::string_view one_only, std::size_t count) {
-  return std::string(one_only) + ", " + std::to_string(count) +
-         " given: several areas need --format=tsv, csv or json (quote a name that holds blanks)";
 }
 
 // The list options met so far; a later one replaces an earlier one.
@@ -166,7 +161,7 @@ Command list_command(const ListOptions& list, std::vector<std::string> areas) {
   command.list.jobs = list.jobs.value_or(0);
   if (areas.empty()) return usage_error("no area named");
   if (command.list.format == ListFormat::kReport && areas.size() > 1)
-    return usage_error(several_areas("the report format takes one area", areas.size()));
+    return usage_error(several_areas("the report format takes one area", areas));
   for (const std::string& area : areas) {
     if (!names_header_file(area)) return usage_error(area + ": the name must end in .DAT");
   }
@@ -195,7 +190,7 @@ Command parse_command_line(std::span<const char* const> words) {
   }
   if (list.format || list.output) return list_command(list, std::move(areas));
   if (list.jobs) return usage_error("-j is for list runs: add --format=FORMAT or -o FILE");
-  if (areas.size() > 1) return usage_error(several_areas("one area at a time", areas.size()));
+  if (areas.size() > 1) return usage_error(several_areas("one area at a time", areas));
   Command command;
   if (!areas.empty()) {
     const char* area = areas.front().c_str();

@@ -19,8 +19,9 @@ namespace {
 // leading bytes that line-by-line writes would have stored before failing: what a failure
 // leaves behind is the same file, with one system call instead of one per line.
 // Gives the number of bytes written: the sorted lines take as many.
-std::size_t write_unsorted(Platform& platform, const Tally& tally) {
+std::size_t write_unsorted(Platform& platform, const Tally& tally, WorkFiles& work_files) {
   std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Location::kCreateUnsorted);
+  work_files.made(WorkFiles::kUnsorted);
   std::string lines;
   lines.reserve(tally.size() * 48);
   for (std::size_t entry = 0; entry < tally.size(); ++entry) {
@@ -35,13 +36,14 @@ std::size_t write_unsorted(Platform& platform, const Tally& tally) {
 // Sorts "quorvane.tmp" into "quorvane.tmo" and judges how the sort ended: an error exit or
 // a kill is a failure, since the sorted file may then hold only part of the list; the stop
 // key's signal, or the stop key pressed while the sort ran, stops the run there.
-void sort_lines(Platform& platform) {
+void sort_lines(Platform& platform, WorkFiles& work_files) {
   bool stop_noted_before = platform.stop_requested();
   SortOutcome outcome = platform.sort({.input = kUnsortedName,
                                        .open_input = Location::kOpenSortInput,
                                        .output = kSortedName,
                                        .create_output = Location::kCreateSorted,
                                        .start = Location::kRunSort});
+  work_files.made(WorkFiles::kSorted);
   if (outcome.interrupted || (!stop_noted_before && platform.stop_requested())) throw Stopped{};
   if (!outcome.exited || outcome.status != 0) fail(code::kSortFailed, Location::kRunSort);
 }
@@ -132,14 +134,15 @@ void require_all_sorted(File& sorted, const SortedLines& lines, std::size_t byte
 
 }  // namespace
 
-void report_phase(Platform& platform, const Tally& tally, File& report) {
-  std::size_t bytes = write_unsorted(platform, tally);
-  sort_lines(platform);
+void report_phase(Platform& platform, const Tally& tally, File& report, WorkFiles& work_files) {
+  std::size_t bytes = write_unsorted(platform, tally, work_files);
+  sort_lines(platform, work_files);
   std::unique_ptr<File> sorted = platform.open_regular(kSortedName, Location::kOpenSorted);
   std::exception_ptr failed;
   SortedLines lines = read_sorted(*sorted, bytes, tally.size(), failed);
   if (!failed) require_all_sorted(*sorted, lines, bytes, tally.size());
   platform.remove(kUnsortedName, Location::kDeleteUnsorted);  // both work files stay till here
+  work_files.deleted(WorkFiles::kUnsorted);
   copy_sorted(platform, lines, report);
   if (failed) std::rethrow_exception(failed);
   sorted->close(Location::kCloseSorted);
