@@ -238,7 +238,8 @@ TEST_F(ListRunTest, WrongCommandLinesGetTheUsageMessage) {
       "*** You must run specifying the file name of the database to be examined ***\n"
       "*** by running the program as QUORVANE XXXXXXXX.DAT ***\n";
   const std::string several =
-      " given: several areas need --format=tsv, csv or json (quote a name that holds blanks)\n"
+      " given (*.DAT gives every area it matches): name one, or list them all with "
+      "--format=tsv, csv or json\n"
       "quorvane: usage: quorvane AREA.DAT\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"AREA1.DAT", "AREA2.DAT", "AREA3.DAT"}, "quorvane: one area at a time, 3" + several},

@@ -7,6 +7,7 @@
 #include "driver/diagnostic.h"
 #include "driver/list_run.h"
 #include "driver/run.h"
+#include "driver/usage_problem.h"
 #include "report/line_writers.h"
 
 #ifndef QUORVANE_VERSION
@@ -38,7 +39,7 @@ constexpr std::string_view kHelp[] = {
     "  tsv     area<TAB>network<TAB>node<TAB>posts<TAB>via, a header line first, LF",
     "          AREA1.DAT<TAB>Fido<TAB>1:105/42<TAB>3<TAB>gateway",
     "  csv     the same columns by RFC 4180, CR LF: AREA1.DAT,Fido,1:105/42,3,gateway",
-    "  json    {\"version\": 1, \"areas\": [{\"area\": \"AREA1.DAT\", \"posts\": 38,",
+    "  json    {\"version\": 1, \"areas\": [{\"area\": \"AREA1.DAT\", \"posts\": 42,",
     "          \"systems\": [{\"network\": \"Fido\", \"node\": \"1:105/42\", \"posts\": 3,",
     "          \"via\": \"gateway\"}, ...]}, ...]}",
     "network is Fido, VirtualNET, WWIVnet or WWIVlink; via is gateway or network.",
@@ -77,12 +78,6 @@ int refuse(Platform& platform, const std::string& problem) {
 
 Command usage_error(std::string problem) {
   return {.action = Command::Action::kUsageError, .problem = std::move(problem)};
-}
-
-// The diagnostic for `count` areas where one is taken: the shell's *.DAT gives several.
-std::string several_areas(std::string_view one_only, std::size_t count) {
-  return std::string(one_only) + ", " + std::to_string(count) +
-         " given: several areas need --format=tsv, csv or json (quote a name that holds blanks)";
 }
 
 // The list options met so far; a later one replaces an earlier one.
@@ -205,7 +200,7 @@ Command list_command(const ListOptions& list, std::vector<std::string> areas) {
   command.list.jobs = list.jobs.value_or(0);
   if (areas.empty()) return usage_error("no area named");
   if (command.list.format == ListFormat::kReport && areas.size() > 1)
-    return usage_error(several_areas("the report format takes one area", areas.size()));
+    return usage_error(several_areas("the report format takes one area", areas));
   for (const std::string& area : areas) {
     if (!names_header_file(area)) return usage_error(area + ": the name must end in .DAT");
   }
@@ -241,7 +236,7 @@ Command parse_command_line(std::span<const char* const> words) {
     return command;
   }
   if (list.jobs) return usage_error("-j is for list runs: add --format=FORMAT or -o FILE");
-  if (areas.size() > 1) return usage_error(several_areas("one area at a time", areas.size()));
+  if (areas.size() > 1) return usage_error(several_areas("one area at a time", areas));
   Command command{.node_lists = std::move(node_lists)};
   if (!areas.empty()) {
     const char* area = areas.front().c_str();

@@ -64,11 +64,15 @@ TEST(CommandLine, ListRunsTakeFormatOutputJobsAndAreas) {
 
 TEST(CommandLine, WrongListOptionsAndAreasAreRefusedWithWhatIsWrong) {
   const std::string several =
-      " given: several areas need --format=tsv, csv or json (quote a name that holds blanks)";
+      " given (*.DAT gives every area it matches): name one, or list them all with "
+      "--format=tsv, csv or json";
+  const std::string blanks = " given (quote a name that holds blanks)";
   const std::pair<std::vector<const char*>, std::string> cases[] = {
       {{"A.DAT", "B.DAT"}, "one area at a time, 2" + several},
+      {{"My", "Area.DAT"}, "one area at a time, 2" + blanks},
       {{"-o", "x", "A.DAT", "B.DAT", "C.DAT"}, "the report format takes one area, 3" + several},
       {{"-f", "report", "A.DAT", "B.DAT"}, "the report format takes one area, 2" + several},
+      {{"-f", "report", "A.DAT", "notes"}, "the report format takes one area, 2" + blanks},
       {{"-f", "xml", "A.DAT"}, "unknown format 'xml' (report, tsv, csv or json)"},
       {{"--format=", "A.DAT"}, "unknown format '' (report, tsv, csv or json)"},
       {{"A.DAT", "-f"}, "option '-f' needs a value (see quorvane --help)"},

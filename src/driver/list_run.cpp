@@ -32,11 +32,37 @@ std::thread no_thread(std::function<void()>) {
   return {};
 }
 
-// How one area ended: its count, or the failure (or other exception) that ended its reading.
+// How one area ended: its part of the list, or the failure (or other exception) that ended
+// its reading. The part is made where the area was read, so that the areas' sorts and rows
+// are made as many at once as the areas are read.
 struct AreaOutcome {
-  std::optional<AreaCount> count;
+  std::string rows;                  // report, tsv, csv: its lines, the tables' header left out
+  std::optional<ListedArea> listed;  // json: its systems in the classic order
+  std::optional<AreaCount> count;    // with node lists: the count, for the lists to be read
   std::exception_ptr failed;
 };
+
+// The first line of a table format's list: its column names.
+std::string_view header_line(std::string_view table) {
+  return table.substr(0, table.find('\n') + 1);
+}
+
+// The part of the list that `count` gives in `format`.
+void list_part(ListFormat format, const AreaCount& count, AreaOutcome& outcome) {
+  if (format == ListFormat::kReport) {
+    outcome.rows = report_list(count);
+    return;
+  }
+  ListedArea listed = list_area(count);
+  if (format == ListFormat::kJson) {
+    outcome.listed = std::move(listed);
+    return;
+  }
+  std::span<const ListedArea> one(&listed, 1);
+  outcome.rows = format == ListFormat::kTsv ? tsv_list(one, system_cp437_glyphs())
+                                            : csv_list(one, system_cp437_glyphs());
+  outcome.rows.erase(0, header_line(outcome.rows).size());
+}
 
 AreaCount read_area(Platform& platform, const std::string& area, const ScanHelpers& helpers) {
   std::unique_ptr<File> header = platform.open_read(area, Location::kOpenHeader);
@@ -53,23 +79,48 @@ AreaCount read_area(Platform& platform, const std::string& area, const ScanHelpe
 // area before it fails too); nor is any once the stop key has been pressed.
 class AreaReaders {
  public:
-  AreaReaders(Platform& platform, const std::vector<std::string>& areas, unsigned jobs)
-      : platform_(platform), areas_(areas), outcomes_(areas.size()), first_failed_(areas.size()) {
+  /// With `keep_counts` the areas' counts are kept whole (counts()) rather than made into
+  /// their parts of the list (list()).
+  AreaReaders(Platform& platform, const ListRequest& request, unsigned jobs, bool keep_counts)
+      : platform_(platform),
+        areas_(request.areas),
+        format_(request.format),
+        keep_counts_(keep_counts),
+        outcomes_(areas_.size()),
+        first_failed_(areas_.size()) {
+    const std::vector<std::string>& areas = areas_;
     helpers_.start_thread = jobs > 1 && areas.size() > 1 ? no_thread : start_beside;
     start(std::min<std::size_t>(jobs, areas.size()));
   }
 
-  /// The areas' counts in their order; throws the failure of the first area that failed.
+  /// The whole list, the areas' parts in their order; throws the failure of the first area
+  /// that failed.
+  std::string list() {
+    wait();
+    if (format_ == ListFormat::kJson) {
+      std::vector<ListedArea> listed;
+      listed.reserve(outcomes_.size());
+      for (AreaOutcome& outcome : outcomes_) listed.push_back(std::move(*outcome.listed));
+      return json_list(listed, system_cp437_glyphs());
+    }
+    std::string list;
+    if (format_ != ListFormat::kReport) list = tsv_or_csv_of_nothing();
+    std::size_t size = list.size();
+    for (const AreaOutcome& outcome : outcomes_) size += outcome.rows.size();
+    list.reserve(size);
+    for (AreaOutcome& outcome : outcomes_) {
+      list += outcome.rows;
+      std::string().swap(outcome.rows);
+    }
+    return list;
+  }
+
+  /// The areas' counts in their order, kept whole; throws as list() does.
   std::vector<AreaCount> counts() {
-    for (std::thread& t : threads_) t.join();
-    threads_.clear();
-    if (platform_.stop_requested()) throw Stopped{};
+    wait();
     std::vector<AreaCount> counts;
     counts.reserve(outcomes_.size());
-    for (AreaOutcome& outcome : outcomes_) {
-      if (outcome.failed) std::rethrow_exception(outcome.failed);
-      counts.push_back(std::move(*outcome.count));
-    }
+    for (AreaOutcome& outcome : outcomes_) counts.push_back(std::move(*outcome.count));
     return counts;
   }
 
@@ -81,6 +132,16 @@ class AreaReaders {
   }
 
  private:
+  // Waits for every area; throws the failure of the first area that failed, or Stopped.
+  void wait() {
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    if (platform_.stop_requested()) throw Stopped{};
+    for (AreaOutcome& outcome : outcomes_) {
+      if (outcome.failed) std::rethrow_exception(outcome.failed);
+    }
+  }
+
   // The calling thread reads too: it is the first of the jobs.
   void start(std::size_t jobs) {
     for (std::size_t i = 1; i < jobs; ++i) {
@@ -98,7 +159,11 @@ class AreaReaders {
       std::size_t i = next_++;
       if (i >= areas_.size() || i > first_failed_ || platform_.stop_requested()) return;
       try {
-        outcomes_[i].count = read_area(platform_, areas_[i], helpers_);
+        if (keep_counts_) {
+          outcomes_[i].count = read_area(platform_, areas_[i], helpers_);
+        } else {
+          list_part(format_, read_area(platform_, areas_[i], helpers_), outcomes_[i]);
+        }
       } catch (...) {
         outcomes_[i].failed = std::current_exception();
         std::size_t seen = first_failed_;
@@ -108,8 +173,16 @@ class AreaReaders {
     }
   }
 
+  // The table format's list of no area: its header line alone.
+  std::string tsv_or_csv_of_nothing() const {
+    return format_ == ListFormat::kTsv ? tsv_list({}, system_cp437_glyphs())
+                                       : csv_list({}, system_cp437_glyphs());
+  }
+
   Platform& platform_;
   const std::vector<std::string>& areas_;
+  const ListFormat format_;
+  const bool keep_counts_;
   ScanHelpers helpers_;
   std::vector<AreaOutcome> outcomes_;
   std::atomic<std::size_t> next_{0};
@@ -157,25 +230,21 @@ std::vector<JsonNodeList> json_node_lists(const NodeLists& lists) {
   return out;
 }
 
-// The whole list of `counts` in `format`, with who each system is when `lists` are given.
+// The whole list of `counts` in `format`, with who each system is by `lists`.
 std::string make_list(ListFormat format, std::span<const AreaCount> counts,
-                      const NodeLists* lists) {
+                      const NodeLists& lists) {
   if (format == ListFormat::kReport) {
-    if (!lists) return report_list(counts.front());
-    return report_list(counts.front(), [&](std::string_view key) { return lists->suffix(key); });
+    return report_list(counts.front(), [&](std::string_view key) { return lists.suffix(key); });
   }
   std::vector<ListedArea> listed = list_areas(counts);
-  const ListColumns columns{.identity = lists != nullptr};
-  if (lists) {
-    for (ListedArea& area : listed) {
-      for (ListedSystem& system : area.systems) system.identity = lists->identity(system);
-    }
+  const ListColumns columns{.identity = true};
+  for (ListedArea& area : listed) {
+    for (ListedSystem& system : area.systems) system.identity = lists.identity(system);
   }
   const Cp437Glyphs& glyphs = system_cp437_glyphs();
   if (format == ListFormat::kTsv) return tsv_list(listed, glyphs, columns);
   if (format == ListFormat::kCsv) return csv_list(listed, glyphs, columns);
-  if (!lists) return json_list(listed, glyphs, columns);
-  return json_list(listed, glyphs, columns, json_node_lists(*lists));
+  return json_list(listed, glyphs, columns, json_node_lists(lists));
 }
 
 // Reads the lists for the systems of `counts` and tells their warnings.
@@ -229,12 +298,16 @@ int run_list(Platform& platform, const ListRequest& request,
   std::optional<NodeLists> lists;
   try {
     try {
+      (void)system_cp437_glyphs();  // made once, before the threads use it
       if (!node_lists.empty()) lists.emplace(platform, node_lists);
-      readers.emplace(platform, request.areas, jobs);
+      readers.emplace(platform, request, jobs, lists.has_value());
+      if (!lists) {
+        write_list(platform, request, readers->list());
+        return kCompleteStatus;
+      }
       std::vector<AreaCount> counts = readers->counts();
-      if (lists) read_node_lists(platform, *lists, counts);
-      std::string list = make_list(request.format, counts, lists ? &*lists : nullptr);
-      write_list(platform, request, list);
+      read_node_lists(platform, *lists, counts);
+      write_list(platform, request, make_list(request.format, counts, *lists));
       return kCompleteStatus;
     } catch (const Failure& failure) {
       std::string name = concerns_output(failure.location)

@@ -8,6 +8,7 @@
 #include "driver/argument.h"
 #include "driver/diagnostic.h"
 #include "driver/node_lists.h"
+#include "driver/usage_problem.h"
 #include "report/banner.h"
 #include "report/line_writers.h"
 #include "report/report_phase.h"
@@ -36,6 +37,15 @@ void show_failure(Platform& platform, const Failure& failure) {
       .end();
 }
 
+// What the run had counted by the time it failed.
+RunProgress progress_of(const Tally& tally) {
+  RunProgress progress{.systems = tally.size()};
+  for (std::size_t entry = 0; entry < tally.size(); ++entry) {
+    progress.posts += static_cast<std::size_t>(tally.posts(entry));
+  }
+  return progress;
+}
+
 }  // namespace
 
 void flush_console_quietly(Platform& platform) {
@@ -45,18 +55,27 @@ void flush_console_quietly(Platform& platform) {
   }
 }
 
-int trap(Platform& platform, const Failure& failure, std::string_view argument) {
+int trap(Platform& platform, const Failure& failure, std::string_view argument,
+         const RunProgress& progress) {
   try {
     show_failure(platform, failure);
   } catch (const Failure&) {  // standard output that fails now: the diagnostic still tells
   }
   flush_console_quietly(platform);  // the failure line before the diagnostic, on one terminal
-  platform.error_line(
-      masked_controls(failure_diagnostic(failure, argument, platform), platform.utf8_locale()));
+  platform.error_line(masked_controls(failure_diagnostic(failure, argument, platform, progress),
+                                      platform.utf8_locale()));
   return failure.code;
 }
 
 namespace {
+
+// The classic run's trap: a full disk first gets back the room of the work files the run
+// made.
+int classic_trap(Platform& platform, const Failure& failure, std::string_view argument,
+                 const Tally& tally, WorkFiles& work_files) {
+  if (failure.code == code::kDiskFull) work_files.remove_quietly(platform);
+  return trap(platform, failure, argument, progress_of(tally));
+}
 
 // The node lists opened, the area scanned and the lists read for its systems; gives what
 // each entry's report line gains.
@@ -77,12 +96,17 @@ std::vector<std::string> read_node_lists(Platform& platform, const std::vector<N
   return suffixes;
 }
 
-int run_sequence(Platform& platform, std::string_view argument,
-                 const std::vector<NodeListFile>& node_lists, std::vector<std::string>& warnings) {
-  TextBudget store;
-  Tally tally(store);
+// What the run is given besides its argument, and what it leaves for its end.
+struct NodeListWork {
+  const std::vector<NodeListFile>& files;
+  std::vector<std::string> warnings{};
+};
+
+int run_sequence(Platform& platform, std::string_view argument, TextBudget& store, Tally& tally,
+                 WorkFiles& work_files, NodeListWork& lists) {
   if (!names_header_file(argument)) {
-    show_usage(platform);
+    std::string problem = not_a_header_name(argument, platform);
+    show_usage(platform, problem.empty() ? problem : std::string(kProgramName) + ": " + problem);
     return kUsageStatus;
   }
   // The area's files first: a name that finds no file leaves the last report as it was.
@@ -90,19 +114,20 @@ int run_sequence(Platform& platform, std::string_view argument,
   std::unique_ptr<File> text =
       platform.open_read(text_file_name(argument, platform), Location::kOpenText);
   std::vector<std::string> suffixes;
-  if (!node_lists.empty()) {
-    suffixes = read_node_lists(platform, node_lists, *header, *text, store, tally, warnings);
+  if (!lists.files.empty()) {
+    suffixes = read_node_lists(platform, lists.files, *header, *text, store, tally, lists.warnings);
   }
   std::unique_ptr<File> report = platform.create_report(kReportName, Location::kCreateReport);
   write_banner(platform, kTitle, kDateText, report.get());
-  if (node_lists.empty()) {
+  if (lists.files.empty()) {
     scan_posts(*header, *text, store, tally);
     header->close(Location::kCloseHeader);
   }
-  report_phase(platform, tally, *report, suffixes);
+  report_phase(platform, tally, *report, work_files, suffixes);
   text->close(Location::kCloseText);
   report->close(Location::kCloseReport);
   platform.remove(kSortedName, Location::kDeleteSorted);
+  work_files.deleted(WorkFiles::kSorted);
   platform.console().flush();  // a list that standard output could not take is no complete run
   return kCompleteStatus;
 }
@@ -111,26 +136,31 @@ int run_sequence(Platform& platform, std::string_view argument,
 
 int run(Platform& platform, std::string_view argument,
         const std::vector<NodeListFile>& node_lists) {
+  TextBudget store;
+  Tally tally(store);
+  WorkFiles work_files;
+  NodeListWork lists{.files = node_lists};
   int status;
-  std::vector<std::string> warnings;
   try {
     try {
-      status = run_sequence(platform, argument, node_lists, warnings);
-    } catch (const Failure& failure) {  // the trap: files are closed by now, nothing deleted
-      status = trap(platform, failure, argument);
+      status = run_sequence(platform, argument, store, tally, work_files, lists);
+    } catch (const Failure& failure) {  // the trap: files are closed by now
+      status = classic_trap(platform, failure, argument, tally, work_files);
     } catch (const NodeListFailure& failure) {
       status = trap(platform, failure.failure, failure.file);
     } catch (const std::bad_alloc&) {
-      status = trap(platform, {code::kOutOfMemory, Location::kTakeMemory}, argument);
+      status = classic_trap(platform, {code::kOutOfMemory, Location::kTakeMemory}, argument, tally,
+                            work_files);
     } catch (const std::exception&) {
-      status = trap(platform, {code::kOtherError, Location::kInternal}, argument);
+      status = classic_trap(platform, {code::kOtherError, Location::kInternal}, argument, tally,
+                            work_files);
     }
   } catch (const Stopped&) {
     status = kStoppedStatus;
   }
   flush_console_quietly(platform);
   // After the console's last line: a terminal's screen is cleared before the banner.
-  for (const std::string& warning : warnings) {
+  for (const std::string& warning : lists.warnings) {
     platform.error_line(
         masked_controls(std::string(kProgramName) + ": " + warning, platform.utf8_locale()));
   }

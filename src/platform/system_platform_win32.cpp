@@ -43,6 +43,16 @@ std::wstring wide(const std::string& text) {
   return out;
 }
 
+/// A UTF-16 name in the program's own character set, as wide() takes it.
+std::string narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  int size = static_cast<int>(text.size());
+  int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
 class WindowsFile : public File {
  public:
   /// With `lock_holder`, the close first hands it a duplicate of the handle, so that the
@@ -351,6 +361,19 @@ class WindowsPlatform : public Platform {
   bool stop_requested() override { return g_stop_pressed; }
 
   bool utf8_locale() const override { return true; }
+
+  bool is_directory(const std::string& path) const override {
+    DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+
+  std::string current_directory() const override {
+    DWORD n = ::GetCurrentDirectoryW(0, nullptr);
+    std::wstring name(n, L'\0');
+    if (n == 0 || ::GetCurrentDirectoryW(n, name.data()) + 1 != n) return {};
+    name.pop_back();
+    return narrow(name);
+  }
 
  private:
   std::unique_ptr<Console> console_;

@@ -21,8 +21,9 @@ namespace {
 // leading bytes that line-by-line writes would have stored before failing: what a failure
 // leaves behind is the same file, with one system call instead of one per line.
 // Gives the number of bytes written: the sorted lines take as many.
-std::size_t write_unsorted(Platform& platform, const Tally& tally) {
+std::size_t write_unsorted(Platform& platform, const Tally& tally, WorkFiles& work_files) {
   std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Location::kCreateUnsorted);
+  work_files.made(WorkFiles::kUnsorted);
   std::string lines;
   lines.reserve(tally.size() * 48);
   for (std::size_t entry = 0; entry < tally.size(); ++entry) {
@@ -37,13 +38,14 @@ std::size_t write_unsorted(Platform& platform, const Tally& tally) {
 // Sorts "quorvane.tmp" into "quorvane.tmo" and judges how the sort ended: an error exit or
 // a kill is a failure, since the sorted file may then hold only part of the list; the stop
 // key's signal, or the stop key pressed while the sort ran, stops the run there.
-void sort_lines(Platform& platform) {
+void sort_lines(Platform& platform, WorkFiles& work_files) {
   bool stop_noted_before = platform.stop_requested();
   SortOutcome outcome = platform.sort({.input = kUnsortedName,
                                        .open_input = Location::kOpenSortInput,
                                        .output = kSortedName,
                                        .create_output = Location::kCreateSorted,
                                        .start = Location::kRunSort});
+  work_files.made(WorkFiles::kSorted);
   if (outcome.interrupted || (!stop_noted_before && platform.stop_requested())) throw Stopped{};
   if (!outcome.exited || outcome.status != 0) fail(code::kSortFailed, Location::kRunSort);
 }
@@ -83,8 +85,8 @@ SortedLines read_sorted(File& sorted, std::size_t bytes, std::size_t count,
 }
 
 // The sorted lines, each with the suffix of its system after its text. A sorted line is
-// matched to the entries whose report line has its bytes, in table order (lines of
-// different systems can be equal: a long address is cut to its field).
+// matched to the entries whose report line has its bytes, in table order (the lines of two
+// keys can be equal: " 1500" and a gateway's "1500").
 SortedLines with_suffixes(const SortedLines& lines, const Tally& tally,
                           const std::vector<std::string>& suffixes) {
   std::unordered_map<std::string, std::deque<std::size_t>> entries_of;
@@ -159,18 +161,19 @@ void require_all_sorted(File& sorted, const SortedLines& lines, std::size_t byte
 
 }  // namespace
 
-void report_phase(Platform& platform, const Tally& tally, File& report,
+void report_phase(Platform& platform, const Tally& tally, File& report, WorkFiles& work_files,
                   const std::vector<std::string>& suffixes) {
-  std::size_t bytes = write_unsorted(platform, tally);
-  sort_lines(platform);
+  std::size_t bytes = write_unsorted(platform, tally, work_files);
+  sort_lines(platform, work_files);
   std::unique_ptr<File> sorted = platform.open_regular(kSortedName, Location::kOpenSorted);
   std::exception_ptr failed;
   SortedLines lines = read_sorted(*sorted, bytes, tally.size(), failed);
+  if (!failed) require_all_sorted(*sorted, lines, bytes, tally.size());
+  platform.remove(kUnsortedName, Location::kDeleteUnsorted);  // both work files stay till here
+  work_files.deleted(WorkFiles::kUnsorted);
   if (std::any_of(suffixes.begin(), suffixes.end(), [](const auto& s) { return !s.empty(); })) {
     lines = with_suffixes(lines, tally, suffixes);
   }
-  if (!failed) require_all_sorted(*sorted, lines, bytes, tally.size());
-  platform.remove(kUnsortedName, Location::kDeleteUnsorted);  // both work files stay till here
   copy_sorted(platform, lines, report);
   if (failed) std::rethrow_exception(failed);
   sorted->close(Location::kCloseSorted);
