@@ -31,11 +31,36 @@ std::thread no_thread(std::function<void()>) {
   return {};
 }
 
-// How one area ended: its count, or the failure (or other exception) that ended its reading.
+// How one area ended: its part of the list, or the failure (or other exception) that ended
+// its reading. The part is made where the area was read, so that the areas' sorts and rows
+// are made as many at once as the areas are read.
 struct AreaOutcome {
-  std::optional<AreaCount> count;
+  std::string rows;                  // report, tsv, csv: its lines, the tables' header left out
+  std::optional<ListedArea> listed;  // json: its systems in the classic order
   std::exception_ptr failed;
 };
+
+// The first line of a table format's list: its column names.
+std::string_view header_line(std::string_view table) {
+  return table.substr(0, table.find('\n') + 1);
+}
+
+// The part of the list that `count` gives in `format`.
+void list_part(ListFormat format, const AreaCount& count, AreaOutcome& outcome) {
+  if (format == ListFormat::kReport) {
+    outcome.rows = report_list(count);
+    return;
+  }
+  ListedArea listed = list_area(count);
+  if (format == ListFormat::kJson) {
+    outcome.listed = std::move(listed);
+    return;
+  }
+  std::span<const ListedArea> one(&listed, 1);
+  outcome.rows = format == ListFormat::kTsv ? tsv_list(one, system_cp437_glyphs())
+                                            : csv_list(one, system_cp437_glyphs());
+  outcome.rows.erase(0, header_line(outcome.rows).size());
+}
 
 AreaCount read_area(Platform& platform, const std::string& area, const ScanHelpers& helpers) {
   std::unique_ptr<File> header = platform.open_read(area, Location::kOpenHeader);
@@ -52,24 +77,42 @@ AreaCount read_area(Platform& platform, const std::string& area, const ScanHelpe
 // area before it fails too); nor is any once the stop key has been pressed.
 class AreaReaders {
  public:
-  AreaReaders(Platform& platform, const std::vector<std::string>& areas, unsigned jobs)
-      : platform_(platform), areas_(areas), outcomes_(areas.size()), first_failed_(areas.size()) {
+  AreaReaders(Platform& platform, const ListRequest& request, unsigned jobs)
+      : platform_(platform),
+        areas_(request.areas),
+        format_(request.format),
+        outcomes_(areas_.size()),
+        first_failed_(areas_.size()) {
+    const std::vector<std::string>& areas = areas_;
     helpers_.start_thread = jobs > 1 && areas.size() > 1 ? no_thread : start_beside;
     start(std::min<std::size_t>(jobs, areas.size()));
   }
 
-  /// The areas' counts in their order; throws the failure of the first area that failed.
-  std::vector<AreaCount> counts() {
+  /// The whole list, the areas' parts in their order; throws the failure of the first area
+  /// that failed.
+  std::string list() {
     for (std::thread& t : threads_) t.join();
     threads_.clear();
     if (platform_.stop_requested()) throw Stopped{};
-    std::vector<AreaCount> counts;
-    counts.reserve(outcomes_.size());
     for (AreaOutcome& outcome : outcomes_) {
       if (outcome.failed) std::rethrow_exception(outcome.failed);
-      counts.push_back(std::move(*outcome.count));
     }
-    return counts;
+    if (format_ == ListFormat::kJson) {
+      std::vector<ListedArea> listed;
+      listed.reserve(outcomes_.size());
+      for (AreaOutcome& outcome : outcomes_) listed.push_back(std::move(*outcome.listed));
+      return json_list(listed, system_cp437_glyphs());
+    }
+    std::string list;
+    if (format_ != ListFormat::kReport) list = tsv_or_csv_of_nothing();
+    std::size_t size = list.size();
+    for (const AreaOutcome& outcome : outcomes_) size += outcome.rows.size();
+    list.reserve(size);
+    for (AreaOutcome& outcome : outcomes_) {
+      list += outcome.rows;
+      std::string().swap(outcome.rows);
+    }
+    return list;
   }
 
   /// The area whose reading failed first in the order given; the last one when none did.
@@ -97,7 +140,7 @@ class AreaReaders {
       std::size_t i = next_++;
       if (i >= areas_.size() || i > first_failed_ || platform_.stop_requested()) return;
       try {
-        outcomes_[i].count = read_area(platform_, areas_[i], helpers_);
+        list_part(format_, read_area(platform_, areas_[i], helpers_), outcomes_[i]);
       } catch (...) {
         outcomes_[i].failed = std::current_exception();
         std::size_t seen = first_failed_;
@@ -107,24 +150,21 @@ class AreaReaders {
     }
   }
 
+  // The table format's list of no area: its header line alone.
+  std::string tsv_or_csv_of_nothing() const {
+    return format_ == ListFormat::kTsv ? tsv_list({}, system_cp437_glyphs())
+                                       : csv_list({}, system_cp437_glyphs());
+  }
+
   Platform& platform_;
   const std::vector<std::string>& areas_;
+  const ListFormat format_;
   ScanHelpers helpers_;
   std::vector<AreaOutcome> outcomes_;
   std::atomic<std::size_t> next_{0};
   std::atomic<std::size_t> first_failed_;
   std::vector<std::thread> threads_;
 };
-
-// The whole list of `counts` in `format`.
-std::string make_list(ListFormat format, std::span<const AreaCount> counts) {
-  if (format == ListFormat::kReport) return report_list(counts.front());
-  std::vector<ListedArea> listed = list_areas(counts);
-  const Cp437Glyphs& glyphs = system_cp437_glyphs();
-  if (format == ListFormat::kTsv) return tsv_list(listed, glyphs);
-  if (format == ListFormat::kCsv) return csv_list(listed, glyphs);
-  return json_list(listed, glyphs);
-}
 
 unsigned default_jobs() {
   return spare_processors() + 1;
@@ -163,10 +203,9 @@ int run_list(Platform& platform, const ListRequest& request) {
   std::optional<AreaReaders> readers;
   try {
     try {
-      readers.emplace(platform, request.areas, jobs);
-      std::vector<AreaCount> counts = readers->counts();
-      std::string list = make_list(request.format, counts);
-      write_list(platform, request, list);
+      (void)system_cp437_glyphs();  // made once, before the threads use it
+      readers.emplace(platform, request, jobs);
+      write_list(platform, request, readers->list());
       return kCompleteStatus;
     } catch (const Failure& failure) {
       std::string name = concerns_output(failure.location)

@@ -73,6 +73,41 @@ TEST(JsonList, ParsesBackToTheAreasAndTheirSystems) {
   EXPECT_LT(text.find("\"network\""), text.find("\"node\""));
 }
 
+// The library's layout: two blanks of indent, one field a line, the fields in the order the
+// document describes, a line feed at the end.
+TEST(JsonList, TheDocumentIsIndentedByTwoBlanks) {
+  const std::vector<ListedArea> areas =
+      areas_of({{.area = "AREA1.DAT",
+                 .posts = 21,
+                 .systems = {{.key = " 1500", .via_gateway = false, .posts = 18},
+                             {.key = "1:105/42", .via_gateway = true, .posts = 3}}}});
+  EXPECT_EQ(json_list(areas, system_cp437_glyphs()), R"({
+  "version": 1,
+  "areas": [
+    {
+      "area": "AREA1.DAT",
+      "posts": 21,
+      "systems": [
+        {
+          "network": "Fido",
+          "node": "1:105/42",
+          "posts": 3,
+          "via": "gateway"
+        },
+        {
+          "network": "VirtualNET",
+          "node": "1500",
+          "posts": 18,
+          "via": "network"
+        }
+      ]
+    }
+  ]
+}
+)");
+  EXPECT_EQ(json_list({}, system_cp437_glyphs()), "{\n  \"version\": 1,\n  \"areas\": []\n}\n");
+}
+
 // Any byte of an address or of the area's name comes back as its glyph: the JSON text holds
 // no escape for a control character, since none is left.
 TEST(JsonList, BytesOfAnyValueComeBackAsTheirGlyphs) {

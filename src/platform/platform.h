@@ -25,16 +25,10 @@ class File {
   /// at the end of the file.
   virtual std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n,
                               Location location) = 0;
-  /// True when read_at_concurrently is this file's cheapest way to read many pieces: it is
-  /// read by positional reads that several threads can make at once, and nothing cheaper
-  /// serves it any more (no mapping). A file that does not say so is read by read_at alone.
-  virtual bool reads_concurrently() { return false; }
-  /// Reads as read_at does, from any thread, several at once and beside read_at; a file that
-  /// does not read concurrently reads by read_at, on the caller's thread only.
-  virtual std::size_t read_at_concurrently(std::uint64_t offset, char* buffer, std::size_t n,
-                                           Location location) {
-    return read_at(offset, buffer, n, location);
-  }
+  /// True when read_at may be called from several threads at once, and pieces read so are
+  /// worth reading on helper threads: the file is read by positional reads, not through a
+  /// mapping. Fixed when the file is made; a file that does not say so is read on one thread.
+  virtual bool reads_concurrently() const { return false; }
   /// The file's present length in bytes.
   virtual std::uint64_t size(Location location) = 0;
   /// Writes all of `bytes` at once; a write that stores fewer bytes is failure 61.
@@ -164,8 +158,7 @@ class PlatformWrapper : public Platform {
   void remove(const std::string& path, Location location) override {
     target_.remove(path, location);
   }
-  std::unique_ptr<ReplacingFile> replace_file(const std::string& path,
-                                              Location location) override {
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override {
     return target_.replace_file(path, location);
   }
   void write_output(std::string_view bytes, Location location) override {
@@ -188,7 +181,7 @@ class PlatformWrapper : public Platform {
 };
 
 /// Forwards every call to another file; the file-level counterpart of PlatformWrapper. It
-/// offers no concurrent reads, which would pass by an override of read_at.
+/// offers no concurrent reads: an override of read_at need not be safe on several threads.
 class FileWrapper : public File {
  public:
   explicit FileWrapper(std::unique_ptr<File> target) : target_(std::move(target)) {}

@@ -28,8 +28,8 @@
 namespace quorvane {
 namespace {
 
-// A File of the descriptor that `fd` guards, which the guard closes should the File not be
-// made (a refused allocation).
+// A File to write through of the descriptor that `fd` guards, which the guard closes should
+// the File not be made (a refused allocation).
 std::unique_ptr<File> file_of(FdGuard& fd) {
   auto file = std::make_unique<PosixFile>(fd.get());
   fd.release();
@@ -56,13 +56,13 @@ class PosixPlatform : public Platform {
     }
     if (fd < 0) fail_os(-fd, location, path);
     FdGuard guard(fd);
-    return file_of(guard);
+    return make_read_file(guard);
   }
 
   std::unique_ptr<File> open_regular(const std::string& path, Location location) override {
     FdGuard fd(open_unfollowed(path, O_RDONLY, location));
     require_made_here(path, fd.get(), location);
-    return file_of(fd);
+    return make_read_file(fd);
   }
 
   std::unique_ptr<File> create(const std::string& path, Location location) override {

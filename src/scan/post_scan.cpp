@@ -54,7 +54,7 @@ class GatewayTexts {
   /// whose records are `at_hand` (those after this one), as far as there is room.
   void read_texts_ahead(std::uint64_t post, std::uint64_t count, std::string_view record,
                         std::string_view at_hand) {
-    if (!ahead_ && !given_up_) start_helpers(count - post, record);
+    if (!decided_) start_helpers(count - post, record);
     if (!ahead_) return;
     for (std::uint64_t next = std::max(considered_, post) + 1;
          (next - post) * kRecordSize <= at_hand.size(); ++next) {
@@ -73,17 +73,14 @@ class GatewayTexts {
   }
 
  private:
-  // At a gateway post with `left` posts after it, whose record is `record`.
+  // At the first gateway post whose text takes a read of its own, `left` posts after it,
+  // whose record is `record`: the one decision whether helpers read the texts ahead.
   void start_helpers(std::uint64_t left, std::string_view record) {
-    if (!file_.reads_concurrently()) return;  // asked again at the next gateway post
     if (!own_read_offset(record)) return;
-    given_up_ = true;
-    if (left < kPostsWorthReadingAhead) return;
-    unsigned readers = helpers_.text_readers;
-    if (readers == 0) {
-      readers = spare_processors();
-      if (readers < 2) return;  // one helper beside the scan made it slower than none
-    }
+    decided_ = true;
+    if (!file_.reads_concurrently() || left < kPostsWorthReadingAhead) return;
+    unsigned readers = helpers_.text_readers.value_or(spare_processors());
+    if (!helpers_.text_readers && readers < 2) return;  // one beside the scan: slower than none
     ahead_.emplace(file_, std::min(readers, TextReadAhead::kMostHelpers), helpers_.start_thread);
     if (!ahead_->started()) ahead_.reset();
   }
@@ -104,7 +101,7 @@ class GatewayTexts {
   std::optional<std::uint64_t> file_length_;
   const ScanHelpers& helpers_;
   std::optional<TextReadAhead> ahead_;
-  bool given_up_ = false;         // the helpers will not be started
+  bool decided_ = false;          // whether helpers read ahead: decided once
   std::uint64_t considered_ = 0;  // the last post whose record was looked at for a piece
   char piece_[TextReadAhead::kPieceSize];
 };

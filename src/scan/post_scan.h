@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <thread>
 
 #include "platform/helper_thread.h"
@@ -22,8 +23,8 @@ std::uint64_t record_count(std::uint64_t length, Limits limits = Limits::kClassi
 /// wherever they run, on one processor too.
 struct ScanHelpers {
   ThreadStarter start_thread = start_beside;
-  /// Threads that read texts ahead: 0 for as many as the spare processors, up to 4.
-  unsigned text_readers = 0;
+  /// Threads that read texts ahead, up to 4; nothing for as many as the spare processors.
+  std::optional<unsigned> text_readers;
 };
 
 /// Where a scan counts its posts: network posts in `network`, gateway posts in `gateway`. The

@@ -36,8 +36,7 @@ void TextReadAhead::read_for(unsigned helper) {
       Slot& slot = *each;
       slot.failed = nullptr;
       try {
-        slot.length =
-            file_.read_at_concurrently(slot.offset, slot.bytes, slot.asked, Location::kReadText);
+        slot.length = file_.read_at(slot.offset, slot.bytes, slot.asked, Location::kReadText);
       } catch (...) {
         slot.failed = std::current_exception();
         slot.length = 0;

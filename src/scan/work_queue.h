@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -37,7 +38,7 @@ class WorkQueue {
       if (closed_) return false;
       items.swap(items_);
     }
-    pushed_.fetch_sub(static_cast<long>(items.size()), std::memory_order_relaxed);
+    pushed_.fetch_sub(static_cast<std::int64_t>(items.size()), std::memory_order_relaxed);
     return true;
   }
 
@@ -58,7 +59,7 @@ class WorkQueue {
   // takes longer to run again than the other side takes to push (bench/README.md, "Text
   // helpers").
   static constexpr std::chrono::microseconds kSpin{50};
-  static constexpr long kClosed = 1L << 40;
+  static constexpr std::int64_t kClosed = std::int64_t{1} << 40;
 
   template <typename Done>
   static void spin_until(Done done) {
@@ -78,7 +79,7 @@ class WorkQueue {
 
   // Items pushed and not yet taken, counted outside the lock: a hint for a side that spins,
   // exact whenever neither side is between its lock and its count.
-  std::atomic<long> pushed_{0};
+  std::atomic<std::int64_t> pushed_{0};
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<T> items_;
