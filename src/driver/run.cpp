@@ -68,11 +68,15 @@ int run_sequence(Platform& platform, std::string_view argument) {
   std::unique_ptr<File> header = platform.open_read(std::string(argument), Location::kOpenHeader);
   std::unique_ptr<File> text =
       platform.open_read(text_file_name(argument, platform), Location::kOpenText);
+  // Then the report file, opened and locked against other runs, and the work files: one that
+  // is refused leaves the last report as it was too. Only then is the last report emptied.
   std::unique_ptr<File> report = platform.create_report(kReportName, Location::kCreateReport);
+  std::unique_ptr<File> unsorted = make_work_files(platform);
+  report->truncate(0, Location::kCreateReport);
   write_banner(platform, kTitle, kDateText, report.get());
   scan_posts(*header, *text, store, tally);
   header->close(Location::kCloseHeader);
-  report_phase(platform, tally, *report);
+  report_phase(platform, tally, std::move(unsorted), *report);
   text->close(Location::kCloseText);
   report->close(Location::kCloseReport);
   platform.remove(kSortedName, Location::kDeleteSorted);

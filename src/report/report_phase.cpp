@@ -19,16 +19,15 @@ namespace {
 // leading bytes that line-by-line writes would have stored before failing: what a failure
 // leaves behind is the same file, with one system call instead of one per line.
 // Gives the number of bytes written: the sorted lines take as many.
-std::size_t write_unsorted(Platform& platform, const Tally& tally) {
-  std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Location::kCreateUnsorted);
+std::size_t write_unsorted(const Tally& tally, File& unsorted) {
   std::string lines;
   lines.reserve(tally.size() * 48);
   for (std::size_t entry = 0; entry < tally.size(); ++entry) {
     append_report_line(lines, tally.key(entry), tally.posts(entry));
     lines += "\r\n";
   }
-  if (!lines.empty()) unsorted->write(lines, Location::kWriteUnsorted);
-  unsorted->close(Location::kCloseUnsorted);
+  if (!lines.empty()) unsorted.write(lines, Location::kWriteUnsorted);
+  unsorted.close(Location::kCloseUnsorted);
   return lines.size();
 }
 
@@ -132,8 +131,14 @@ void require_all_sorted(File& sorted, const SortedLines& lines, std::size_t byte
 
 }  // namespace
 
-void report_phase(Platform& platform, const Tally& tally, File& report) {
-  std::size_t bytes = write_unsorted(platform, tally);
+std::unique_ptr<File> make_work_files(Platform& platform) {
+  platform.remove_leftover(kSortedName, Location::kCreateSorted);
+  return platform.create(kUnsortedName, Location::kCreateUnsorted);
+}
+
+void report_phase(Platform& platform, const Tally& tally, std::unique_ptr<File> unsorted,
+                  File& report) {
+  std::size_t bytes = write_unsorted(tally, *unsorted);
   sort_lines(platform);
   std::unique_ptr<File> sorted = platform.open_regular(kSortedName, Location::kOpenSorted);
   std::exception_ptr failed;

@@ -12,9 +12,16 @@ namespace quorvane {
 inline constexpr const char* kUnsortedName = "quorvane.tmp";
 inline constexpr const char* kSortedName = "quorvane.tmo";
 
-/// Writes, sorts, shows and copies the report lines of `tally` after what `report` holds.
-/// Closes the sorted work file at its end; the caller deletes it once the area's files and the
-/// report file are closed.
-void report_phase(Platform& platform, const Tally& tally, File& report);
+/// Makes the unsorted work file anew, and takes away a sorted one that an earlier run left,
+/// by the rules the sort's output is made by: done before the report file is emptied, so
+/// that a work file refused (75 at 300 or 312) leaves the last report as it was. Gives the
+/// unsorted work file, open for writing.
+std::unique_ptr<File> make_work_files(Platform& platform);
+
+/// Writes the report lines of `tally` to `unsorted` (from make_work_files), sorts, shows and
+/// copies them after what `report` holds. Closes the sorted work file at its end; the caller
+/// deletes it once the area's files and the report file are closed.
+void report_phase(Platform& platform, const Tally& tally, std::unique_ptr<File> unsorted,
+                  File& report);
 
 }  // namespace quorvane
