@@ -468,11 +468,13 @@ TEST(TwoRuns, TheSecondWaitsForTheFirstAndBothComplete) {
   const RunOptions options{.args = {"AREA1.DAT"}, .extra_env = {path_first(bin.path())}};
   std::future<RunResult> early =
       std::async(std::launch::async, [&] { return run_in(dir.path(), options); });
-  // quorvane.tmp is made after the report file is locked: the first run holds the lock then.
-  for (int i = 0; i < 1000 && ::access(dir.file("quorvane.tmp").c_str(), F_OK) != 0; ++i) {
+  // The banner is written once the report file is locked: the first run holds the lock then,
+  // and its sort takes two seconds more.
+  std::string report_meanwhile;
+  for (int i = 0; i < 1000 && report_meanwhile != banner_file(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    report_meanwhile = read_file(dir.file("quorvane.txt"));
   }
-  std::string report_meanwhile = read_file(dir.file("quorvane.txt"));
   RunResult second = run_in(dir.path(), options);
   RunResult first = early.get();
   for (const RunResult* r : {&first, &second}) {
