@@ -5,12 +5,17 @@
 //   GATE16S  GATE16K again, its text file written as a board writes it: post by post, in
 //            appends of at most 4 KB
 //   GATE100  32,767 gateway posts from 2,500 systems, texts of 100 bytes
+//   base/AREA001 ... base/AREA200, a whole message base for list runs: 200 areas of 5,000
+//            posts each, 4,000 network posts from 600 systems and 1,000 gateway posts
+//            with texts of 200 bytes from 150 systems, each area its own mix
 // Each area is NAME.DAT and NAME.bin. The posts are spread over the systems by a fixed
 // pseudo-random sequence, so every run writes the same bytes.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -123,6 +128,22 @@ AreaBuilder gateway_area(std::size_t text_length) {
   return area;
 }
 
+/// Area `n` of the message base.
+AreaBuilder base_area(int n) {
+  Sequence pick(100 + static_cast<std::uint64_t>(n));
+  std::vector<std::int16_t> codes = network_codes(600 + n);
+  std::vector<std::string> fido = fido_addresses(150 + n);
+  AreaBuilder area;
+  for (int post = 0; post < 5000; ++post) {
+    if (post % 5 == 4) {
+      area.gateway_post(gateway_text(fido[n + pick.below(150)], post, 200));
+    } else {
+      area.network_post(codes[n + pick.below(600)]);
+    }
+  }
+  return area;
+}
+
 /// Writes `bytes` to `path` in appends of at most 4 KB, one system call each, so that the page
 /// cache holds the file in small pieces as it holds a file that grew post by post; one write
 /// of the whole file lets the system keep it in large pieces, which are cheaper to read.
@@ -157,6 +178,14 @@ int main(int argc, char** argv) {
     quorvane::testing::write_file(dir + "/GATE16S.DAT", gate16k.header());
     write_in_small_pieces(dir + "/GATE16S.bin", gate16k.text());
     gateway_area(100).write(dir, "GATE100");
+    const std::string base = dir + "/base";
+    if (::mkdir(base.c_str(), 0755) != 0 && errno != EEXIST)
+      throw std::runtime_error("cannot make " + base);
+    for (int n = 1; n <= 200; ++n) {
+      char name[16];
+      std::snprintf(name, sizeof name, "AREA%03d", n);
+      base_area(n).write(base, name);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_bench_areas: %s\n", e.what());
     return 1;

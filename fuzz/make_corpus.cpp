@@ -14,6 +14,7 @@
 #include "report/report_line.h"
 #include "scan/origin.h"
 #include "support/area_builder.h"
+#include "support/node_lists.h"
 
 namespace {
 
@@ -220,6 +221,70 @@ void whole_run_seeds(const fs::path& root) {
   corpus.seed("store_full", run_input(store_full));
 }
 
+/// The lists' seeds: a first byte for the piece size, then the list.
+void list_seeds(const fs::path& root) {
+  using quorvane::testing::checked_list;
+  using quorvane::testing::crlf_lines;
+  Corpus nodelist(root, "nodelist_reader_fuzz");
+  const std::string nodes = crlf_lines({
+                                ";S comment",
+                                "Zone,1,Zone_One,Here,Keeper,1-555-0100,9600,CM",
+                                "Region,2,Region_Two,There,Keeper,1-555-0102,9600,",
+                                "Host,3,Net_Three,Town,Keeper,1-555-0103,9600,",
+                                "Hub,1,Hub_One,Town,Keeper,1-555-0104,9600,",
+                                ",2,Node_Two,Town,Keeper,1-555-0105,9600,CM,XA",
+                                "Point,1,Point_One,Town,Keeper,-Unpublished-,300,",
+                                "Pvt,3,Quiet,Town,Keeper,-Unpublished-,300,",
+                                "Down,0,Gone,Town,Keeper,-Unpublished-,300,",
+                                ",4,Too_Few",
+                                "Zone,2,Zone_Two,Far,Keeper,1-555-0200,9600,",
+                            }) +
+                            "\x1a";
+  nodelist.seed("every_keyword", "\x07" + checked_list(nodes));
+  nodelist.seed("wrong_check", "\x01" + checked_list(nodes, 5, 1));
+  Corpus pointlist(root, "pointlist_reader_fuzz");
+  pointlist.seed("two_bosses", "\x03" + checked_list(crlf_lines({
+                                            "Boss,1:3/2",
+                                            ",1,Point_One,Town,Keeper,-Unpublished-,300,",
+                                            "Pvt,2,Point_Two,Town,Keeper,-Unpublished-,300,",
+                                            "Boss,2:1/0@fidonet",
+                                            "Point,1,Far_Point,Far,Keeper,1-555,300,",
+                                        })));
+  Corpus bbs_list(root, "bbs_list_reader_fuzz");
+  bbs_list.seed("entries", "\x05" + crlf_lines({
+                                        "~1766620800",
+                                        "@1     *310-798-9993  #14400 <  !$     [1]  \"Amber\"",
+                                        "@2 *555-0102 #9600",
+                                        "   [2] \"Two Lines\"",
+                                        "other",
+                                        "@3 *555-0103 \"Cut",
+                                    }));
+}
+
+/// Areas for the list formats: each network, a gateway key equal to a network key, FidoNet
+/// addresses holding a comma, a quote and control and upper bytes, counts beyond 16 bits.
+void list_formats_seeds(const fs::path& root) {
+  Corpus corpus(root, "list_formats_fuzz");
+  auto system = [](std::string_view key, bool via_gateway, bool wide) {
+    const auto head =
+        static_cast<unsigned char>(key.size() | (via_gateway ? 0x40 : 0) | (wide ? 0x80 : 0));
+    return std::string(1, static_cast<char>(head)) + std::string(key);
+  };
+  auto area = [](std::string_view name) {
+    return std::string(1, static_cast<char>(name.size())) + std::string(name);
+  };
+  corpus.seed("networks", area("AREA1.DAT") + system(" 1500", false, false) +
+                              system(" 1500", true, false) + system("1:105/42", true, false) +
+                              system(" 12000", false, true) + system("-2071", false, false) +
+                              system("1500", true, false));
+  corpus.seed("quotes", area("A,\"B\".DAT") + system("1:2/3,\"4\"", true, false) +
+                            system("\"1:2\"", true, true));
+  corpus.seed("bytes", area("\x01\t\x7f\xff.DAT"s) +
+                           system("1:\x00\x01\x1b\r\n\x7f\x80\xff"s, true, false) +
+                           system("\x01\x02"s, true, false) + system("", true, false));
+  corpus.seed("empty", area(""));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,6 +299,8 @@ int main(int argc, char** argv) {
     report_line_seeds(argv[1]);
     line_reader_seeds(argv[1]);
     whole_run_seeds(argv[1]);
+    list_seeds(argv[1]);
+    list_formats_seeds(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_corpus: %s\n", e.what());
     return 1;

@@ -5,6 +5,11 @@
 // failure (always in the scan) it holds the banner alone and no work file is left; after a
 // complete run no work file is left, the console showed the report's lines, the report
 // lines count every record once, and the sorted lines hold every byte of the unsorted ones.
+// List runs of the same area in each format complete wherever the classic run did, and where
+// it failed only for its limits; else they fail as a record's fields do (5, 6), writing
+// nothing but the diagnostic. A complete list counts every record once, is valid UTF-8
+// without control bytes but its separators, the JSON document parses, the report format is
+// the classic report file's bytes, and a list run leaves no file behind.
 //
 // Input: two bytes giving the header file's length (lowest first), the header file, then the
 // text file.
@@ -15,11 +20,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/failure.h"
+#include "driver/list_run.h"
 #include "driver/run.h"
 #include "platform/system_platform.h"
 #include "property.h"
@@ -56,6 +64,7 @@ class FuzzPlatform : public PlatformWrapper {
   Console& console() override { return console_; }
   void error_line(std::string_view text) override { errors.append(text).append("\n"); }
   bool stop_requested() override { return false; }
+  void write_output(std::string_view bytes, Location) override { output.append(bytes); }
   SortOutcome sort(const SortJob& job) override {
     FUZZ_CHECK(job.input == kUnsortedName && job.output == kSortedName);
     unsorted = read_file(kUnsortedName);
@@ -75,6 +84,7 @@ class FuzzPlatform : public PlatformWrapper {
   KeptConsole console_;
   std::string errors;    // what the run wrote to standard error
   std::string unsorted;  // what the sort was given
+  std::string output;    // what a list run wrote to standard output
 };
 
 struct Place {
@@ -117,7 +127,8 @@ int posts_counted(std::string_view unsorted) {
 void check_complete_run(const FuzzPlatform& platform, std::string_view header,
                         std::string_view report) {
   const std::string_view body = report.substr(g_place->banner.size());
-  FUZZ_CHECK(posts_counted(platform.unsorted) == record_count(header.size()));
+  FUZZ_CHECK(static_cast<std::uint64_t>(posts_counted(platform.unsorted)) ==
+             record_count(header.size()));
   FUZZ_CHECK(bytes_without_line_ends(body) == bytes_without_line_ends(platform.unsorted));
   // The console shows the banner's seven lines, then each line that the report file got.
   const std::vector<std::string>& shown = platform.console_.lines;
@@ -125,6 +136,87 @@ void check_complete_run(const FuzzPlatform& platform, std::string_view header,
   std::string shown_body;
   for (std::size_t i = 7; i + 1 < shown.size(); ++i) shown_body.append(shown[i]).append("\r\n");
   FUZZ_CHECK(shown_body == body);
+}
+
+/// The location in a diagnostic "... (error C at L)".
+unsigned diagnosed_location(std::string_view errors) {
+  std::size_t at = errors.rfind(" at ");
+  FUZZ_CHECK(at != std::string_view::npos);
+  return static_cast<unsigned>(std::atoi(std::string(errors.substr(at + 4)).c_str()));
+}
+
+/// Whether a classic run's failure at `location` comes from one of its limits, none of which
+/// a list run has: the record count, the table, a system's count, the text store.
+bool is_limit_failure(int status, unsigned location) {
+  return status == code::kTableFull || status == code::kStoreFull ||
+         (status == code::kOverflow &&
+          (location == static_cast<unsigned>(Location::kRecordCount) ||
+           location == static_cast<unsigned>(Location::kCountOverflow)));
+}
+
+/// Every byte of `list` is valid UTF-8, and its only control bytes are those of `allowed`.
+void check_text(const std::string& list, std::string_view allowed) {
+  (void)nlohmann::json(list).dump();  // throws on a sequence that is not UTF-8
+  for (char c : list) {
+    auto byte = static_cast<unsigned char>(c);
+    FUZZ_CHECK((byte >= 32 && byte != 127) || allowed.find(c) != std::string_view::npos);
+  }
+}
+
+/// The posts of a complete TSV list: the sum of its fourth column.
+std::uint64_t tsv_posts(std::string_view list) {
+  std::uint64_t posts = 0;
+  std::size_t at = list.find('\n') + 1;
+  while (at < list.size()) {
+    std::size_t end = list.find('\n', at);
+    std::string_view row = list.substr(at, end - at);
+    std::size_t tab = row.find('\t');
+    for (int i = 0; i < 2; ++i) tab = row.find('\t', tab + 1);
+    posts += std::strtoull(std::string(row.substr(tab + 1)).c_str(), nullptr, 10);
+    at = end + 1;
+  }
+  return posts;
+}
+
+/// A list run of AREA.DAT in each format, beside a classic run that ended with
+/// `classic_status` and left `report`.
+void check_list_runs(std::string_view header, int classic_status, unsigned classic_location,
+                     const std::string& report) {
+  const std::uint64_t records = record_count(header.size(), Limits::kNone);
+  std::optional<int> list_status;
+  for (ListFormat format :
+       {ListFormat::kTsv, ListFormat::kCsv, ListFormat::kJson, ListFormat::kReport}) {
+    FuzzPlatform platform(*g_place->system);
+    const int status =
+        run_list(platform, {.format = format, .output = "-", .jobs = 1, .areas = {"AREA.DAT"}});
+    FUZZ_CHECK(!list_status || *list_status == status);  // every format fails alike
+    list_status = status;
+    if (status != kCompleteStatus) {
+      FUZZ_CHECK(status == code::kOutOfDomain || status == code::kOverflow);
+      FUZZ_CHECK(platform.output.empty() && platform.errors.starts_with("quorvane: AREA.DAT: "));
+      FUZZ_CHECK(classic_status == status || is_limit_failure(classic_status, classic_location));
+      continue;
+    }
+    FUZZ_CHECK(platform.errors.empty());
+    FUZZ_CHECK(classic_status == kCompleteStatus ||
+               is_limit_failure(classic_status, classic_location));
+    const std::string& list = platform.output;
+    if (format == ListFormat::kTsv) {
+      check_text(list, "\t\n");
+      FUZZ_CHECK(tsv_posts(list) == records);
+    } else if (format == ListFormat::kCsv) {
+      check_text(list, "\r\n");
+    } else if (format == ListFormat::kJson) {
+      nlohmann::json doc = nlohmann::json::parse(list);
+      std::uint64_t posts = 0;
+      for (const auto& system : doc["areas"][0]["systems"])
+        posts += system["posts"].get<std::uint64_t>();
+      FUZZ_CHECK(doc["version"] == 1 && posts == records && doc["areas"][0]["posts"] == records);
+    } else if (classic_status == kCompleteStatus) {
+      FUZZ_CHECK(list == report);
+    }
+  }
+  FUZZ_CHECK(classic_status != kCompleteStatus || list_status == kCompleteStatus);
 }
 
 bool is_data_failure(int status) {
@@ -182,6 +274,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                platform.errors.find("(error " + std::to_string(status) + " at ") !=
                    std::string::npos);
   }
+  const unsigned location = status == kCompleteStatus ? 0 : diagnosed_location(platform.errors);
+  check_list_runs(header, status, location, report);
+  FUZZ_CHECK(read_file("AREA.DAT") == header && read_file("AREA.bin") == text);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(".")) ++entries;
+  FUZZ_CHECK(entries == 3);  // the area's two files and quorvane.txt: a list run adds none
   fs::current_path(g_place->home);
   return 0;
 }

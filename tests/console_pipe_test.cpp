@@ -31,9 +31,6 @@ AreaBuilder two_systems() {
   return AreaBuilder().network_post(3).network_post(1);
 }
 
-const std::string kTwoUnsorted =
-    "VirtualNET Node     3           1 Posts\r\nVirtualNET Node     1           1 Posts\r\n";
-
 std::string first_lines(const std::string& text, int n) {
   std::size_t end = 0;
   for (int i = 0; i < n; ++i) end = text.find('\n', end) + 1;
@@ -97,8 +94,8 @@ class FullTmpfs {
 };
 
 // The list goes to standard output before the sort: a device or disk that refuses it ends
-// the run there with the write's cause, the banner kept in the report file and the unsorted
-// work file left, as after any failure.
+// the run there with the write's cause, the banner kept in the report file. A full disk (61)
+// takes the unsorted work file away with it, as it does wherever it comes.
 TEST(StandardOutput, AListThatCannotBeWrittenIsAFailure) {
   if (under_runner()) GTEST_SKIP() << "POSIX devices and mounts";
   FullTmpfs full_disk;
@@ -121,7 +118,6 @@ TEST(StandardOutput, AListThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(dir.contents(),
               (std::map<std::string, std::string>{{"AREA1.DAT", two_systems().header()},
                                                   {"AREA1.bin", two_systems().text()},
-                                                  {"quorvane.tmp", kTwoUnsorted},
                                                   {"quorvane.txt", banner_file()}}));
   }
   if (!full_disk.mounted()) GTEST_SKIP() << "a full tmpfs: mounting one takes root (CAP_SYS_ADMIN)";

@@ -55,11 +55,6 @@ AreaBuilder twenty_systems() {
   for (int node = 1; node <= 20; ++node) area.network_post(static_cast<std::int16_t>(node));
   return area;
 }
-std::string twenty_lines() {
-  std::string out;
-  for (int node = 1; node <= 20; ++node) out += node_line(node);
-  return out;
-}
 
 std::string failure_line(int code, int location) {
   return "Error  " + std::to_string(code) + "  at Address  " + std::to_string(location) + " \n";
@@ -71,9 +66,12 @@ std::string diagnostic(const std::string& name, const std::string& cause, int co
          std::to_string(location) + ")\n";
 }
 
-/// What the directory must hold after the run: what it held before, with `made` laid over
-/// it (the report file, a work file left behind), and nothing else.
-Contents expected_after(Contents before, const Contents& made) {
+/// What the directory must hold after the run: what it held before, less the files named in
+/// `removed`, with `made` laid over it (the report file, a work file left behind), and nothing
+/// else.
+Contents expected_after(Contents before, const Contents& made,
+                        const std::vector<std::string>& removed = {}) {
+  for (const std::string& name : removed) before.erase(name);
   for (const auto& [name, bytes] : made) before[name] = bytes;
   return before;
 }
@@ -90,6 +88,7 @@ struct RealFault {
   std::string line{};
   std::string diagnostic{};  // on standard error
   Contents made{};
+  std::vector<std::string> removed{};  // files that stood before the run and are gone after it
   std::string argument = "AREA1.DAT";
   bool unprivileged = false;  // run as the user nobody, for whom file modes count
   bool needs_root = false;    // arranges a file of another user than the one that runs
@@ -142,9 +141,11 @@ void expect_real_fault(const RealFault& c) {
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.output, c.console + c.line);
   EXPECT_EQ(r.errors, c.diagnostic);
-  EXPECT_EQ(dir.contents(), expected_after(before, c.made));
+  EXPECT_EQ(dir.contents(), expected_after(before, c.made, c.removed));
 }
 
+// A full disk or a file size limit (61) gives back the room of the work files the run made:
+// the report file keeps what it got, and no work file stays.
 TEST(RealFaults, FullDiskAndFileSizeLimit) {
   const std::string banner = banner_file();
   const std::string report = banner + kSorted;
@@ -164,14 +165,27 @@ TEST(RealFaults, FullDiskAndFileSizeLimit) {
        .console = banner_console() + on_console(node_lines({1, 2})),
        .line = failure_line(61, 340),
        .diagnostic = diagnostic("quorvane.txt", "the disk is full or the file too large", 61, 340),
-       .made = {{"quorvane.txt", report.substr(0, in_lines)}, {"quorvane.tmo", kSorted}}},
+       .made = {{"quorvane.txt", report.substr(0, in_lines)}}},
       {.fault = "file size limit inside quorvane.tmp",
        .area = twenty_systems(),
        .in_child = file_size_limit(in_unsorted),
        .console = banner_console(),
        .line = failure_line(61, 301),
        .diagnostic = diagnostic("quorvane.tmp", "the disk is full or the file too large", 61, 301),
-       .made = {{"quorvane.txt", banner}, {"quorvane.tmp", twenty_lines().substr(0, in_unsorted)}}},
+       .made = {{"quorvane.txt", banner}}},
+      {.fault = "file size limit inside quorvane.tmp, with leftover work files of an earlier run",
+       .area = twenty_systems(),
+       .arrange =
+           [](const TempDir& d) {
+             write_file(d.file("quorvane.tmp"), "left by an earlier run");
+             write_file(d.file("quorvane.tmo"), "left by an earlier run");
+           },
+       .in_child = file_size_limit(in_unsorted),
+       .console = banner_console(),
+       .line = failure_line(61, 301),
+       .diagnostic = diagnostic("quorvane.tmp", "the disk is full or the file too large", 61, 301),
+       .made = {{"quorvane.txt", banner}},
+       .removed = {"quorvane.tmp"}},
   };
   for (const RealFault& c : cases) expect_real_fault(c);
 }
@@ -437,7 +451,7 @@ TEST(LayerFaults, AReadErrorInTheSortedLines) {
                 {"quorvane.tmo", sorted}}});
 }
 
-TEST(LayerFaults, WriteProtectedDiskShortWritesAndFailedCloses) {
+TEST(LayerFaults, WriteProtectedDiskAndFailedCloses) {
   const std::string banner = banner_file(), report = banner + kSorted;
   const std::string shown = banner_console() + on_console(kSorted);
   const LayerFault cases[] = {
@@ -462,19 +476,6 @@ TEST(LayerFaults, WriteProtectedDiskShortWritesAndFailedCloses) {
        .console = shown,
        .line = failure_line(70, 140),
        .made = {{"quorvane.txt", report}, {"quorvane.tmo", kSorted}}},
-      {.fault = "short write: write 9 of quorvane.txt stores 10 bytes",
-       .area = three_systems(),
-       .inject = [](FaultPlatform& p) { p.on_write("quorvane.txt", 9, short_write(10)); },
-       .console = banner_console() + on_console(node_lines({1, 2})),
-       .line = failure_line(61, 340),
-       .made = {{"quorvane.txt", report.substr(0, banner.size() + 41 + 10)},
-                {"quorvane.tmo", kSorted}}},
-      {.fault = "short write: write 1 of quorvane.tmp stores 50 bytes",
-       .area = three_systems(),
-       .inject = [](FaultPlatform& p) { p.on_write("quorvane.tmp", 1, short_write(50)); },
-       .console = banner_console(),
-       .line = failure_line(61, 301),
-       .made = {{"quorvane.txt", banner}, {"quorvane.tmp", kUnsorted.substr(0, 50)}}},
       {.fault = "media error EIO on close of AREA1.DAT, after the scan",
        .area = three_systems(),
        .inject = [](FaultPlatform& p) { p.on_close("AREA1.DAT", os_error(EIO)); },
@@ -507,6 +508,66 @@ TEST(LayerFaults, WriteProtectedDiskShortWritesAndFailedCloses) {
        .made = {{"quorvane.txt", report}, {"quorvane.tmo", kSorted}}},
   };
   for (const LayerFault& c : cases) expect_layer_fault(c);
+}
+
+// A full disk (61), wherever it comes, leaves no work file that the run made: their room is
+// given back. A work file that cannot be deleted then stays, and the diagnostic is the full
+// disk's.
+TEST(LayerFaults, AFullDiskLeavesNoWorkFileOfTheRun) {
+  const std::string banner = banner_file(), report = banner + kSorted;
+  const std::string shown = banner_console() + on_console(kSorted);
+  const LayerFault cases[] = {
+      {.fault = "short write: write 1 of quorvane.txt (the banner) stores 10 bytes",
+       .area = three_systems(),
+       .inject = [](FaultPlatform& p) { p.on_write("quorvane.txt", 1, short_write(10)); },
+       .console = banner_console(),
+       .line = failure_line(61, 101),
+       .made = {{"quorvane.txt", banner.substr(0, 10)}}},
+      {.fault = "short write: write 1 of quorvane.tmp stores 50 bytes",
+       .area = three_systems(),
+       .inject = [](FaultPlatform& p) { p.on_write("quorvane.tmp", 1, short_write(50)); },
+       .console = banner_console(),
+       .line = failure_line(61, 301),
+       .made = {{"quorvane.txt", banner}}},
+      {.fault = "disk full ENOSPC on close of quorvane.tmp",
+       .area = three_systems(),
+       .inject = [](FaultPlatform& p) { p.on_close("quorvane.tmp", os_error(ENOSPC)); },
+       .console = banner_console(),
+       .line = failure_line(61, 302),
+       .made = {{"quorvane.txt", banner}}},
+      {.fault = "short write: write 9 of quorvane.txt stores 10 bytes",
+       .area = three_systems(),
+       .inject = [](FaultPlatform& p) { p.on_write("quorvane.txt", 9, short_write(10)); },
+       .console = banner_console() + on_console(node_lines({1, 2})),
+       .line = failure_line(61, 340),
+       .made = {{"quorvane.txt", report.substr(0, banner.size() + 41 + 10)}}},
+      {.fault = "file too large EFBIG on close of quorvane.txt",
+       .area = three_systems(),
+       .inject = [](FaultPlatform& p) { p.on_close("quorvane.txt", os_error(EFBIG)); },
+       .console = shown,
+       .line = failure_line(61, 132),
+       .made = {{"quorvane.txt", report}}},
+      {.fault = "short write of quorvane.tmp, and quorvane.tmp cannot be deleted",
+       .area = three_systems(),
+       .inject =
+           [](FaultPlatform& p) {
+             p.on_write("quorvane.tmp", 1, short_write(50));
+             p.on_remove("quorvane.tmp", os_error(EROFS));
+           },
+       .console = banner_console(),
+       .line = failure_line(61, 301),
+       .made = {{"quorvane.txt", banner}, {"quorvane.tmp", kUnsorted.substr(0, 50)}}},
+  };
+  for (const LayerFault& c : cases) expect_layer_fault(c);
+  InProcessRun run;
+  TempDir dir;
+  three_systems().write(dir.path(), "AREA1");
+  run.faults()
+      .on_write("quorvane.tmp", 1, short_write(50))
+      .on_remove("quorvane.tmp", os_error(EROFS));
+  EXPECT_EQ(run.run(dir.path(), "AREA1.DAT"), 61);
+  EXPECT_EQ(run.faults().errors(),
+            "quorvane: quorvane.tmp: the disk is full or the file too large (error 61 at 301)\n");
 }
 
 // A sort that cannot be started for want of memory leaves quorvane.tmp complete and no

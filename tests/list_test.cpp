@@ -173,11 +173,14 @@ TEST_F(ListTest, AHeaderFileOfMoreThan32767RecordsIsFailureSixBeforeTheFirstReco
   EXPECT_EQ(report(), banner_file() + file_lines({"VirtualNET Node     0        %32767  Posts"}));
 }
 
+// The diagnostic says how far the scan got: the systems met and the posts counted.
 TEST_F(ListTest, TheFiveThousandAndFirstSystemIsFailureNine) {
   AreaBuilder area;
+  area.network_post(7).network_post(7);
   for (int code = 0; code <= 5000; ++code) area.network_post(static_cast<std::int16_t>(code));
   expect_scan_failure(run(area), 9, "Error  9  at Address  230 ",
-                      "quorvane: AREA1.DAT: more than 5,000 systems (error 9 at 230)");
+                      "quorvane: AREA1.DAT: the area holds more systems than the report can list "
+                      "(5,000); 5000 read from its first 5002 posts (error 9 at 230)");
 }
 
 TEST_F(ListTest, LongKeysFillTheTextStoreFirstWithFailureFourteen) {
@@ -185,7 +188,9 @@ TEST_F(ListTest, LongKeysFillTheTextStoreFirstWithFailureFourteen) {
   for (int i = 0; i < 4000; ++i) area.gateway_post("@1:" + std::to_string(100000 + i) + "/1 Fido");
   // Each key of 10 bytes takes 18 of the 65,536 bytes: the 3,630th finds no room.
   expect_scan_failure(run(area), 14, "Error  14  at Address  232 ",
-                      "quorvane: AREA1.DAT: the text store is full (error 14 at 232)");
+                      "quorvane: AREA1.DAT: the area holds more systems than the report can list "
+                      "(their keys fill its 65,536 bytes); 3629 read from its first 3629 posts "
+                      "(error 14 at 232)");
 }
 
 // A text that runs past the end of the text file holds only the bytes up to that end, and
@@ -206,7 +211,9 @@ TEST_F(ListTest, ATextCutAtTheTextFilesEndTakesOnlyItsBytesOfTheStore) {
   for (int code = 1; code <= 3500; ++code) full.network_post(static_cast<std::int16_t>(code));
   full.text_bytes("@1:2/3 ").gateway_post_at(1, 32767);
   expect_scan_failure(run(full), 14, "Error  14  at Address  214 ",
-                      "quorvane: AREA1.DAT: the text store is full (error 14 at 214)");
+                      "quorvane: AREA1.DAT: the area holds more systems than the report can list "
+                      "(their keys fill its 65,536 bytes); 3500 read from its first 3500 posts "
+                      "(error 14 at 214)");
 }
 
 TEST_F(ListTest, TheSampleAreaListsEveryKindOfLine) {

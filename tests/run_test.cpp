@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "support/area_builder.h"
@@ -24,18 +25,35 @@ class RunTest : public ::testing::Test {
   TempDir dir_;
 };
 
+// The usage diagnostic says what is wrong with the name: a directory, or a name that does not
+// end in .DAT; no name at all gets the usage line alone.
 TEST_F(RunTest, ArgumentsThatDoNotEndInDatGiveTheUsageAndTouchNothing) {
   write_file(dir_.file("quorvane.txt"), "left by an earlier run");
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {""}, {"AREA1.DAT "}, {"AREA1.DATA"}, {"AREA1.TXT"}, {"DAT"}, {"--", "AREA1.TXT"}};
-  for (const auto& args : cases) {
+  ASSERT_EQ(::mkdir(dir_.file("msgs").c_str(), 0777), 0);
+  const std::string must_end = ": the name must end in .DAT\n";
+  const std::string directory = ": is a directory, name the area's .DAT file\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, ""},
+      {{""}, ""},
+      {{"AREA1"}, "quorvane: AREA1" + must_end},
+      {{"AREA1.DAT "}, "quorvane: AREA1.DAT " + must_end},
+      {{"AREA1.DATA"}, "quorvane: AREA1.DATA" + must_end},
+      {{"AREA1.TXT"}, "quorvane: AREA1.TXT" + must_end},
+      {{"DAT"}, "quorvane: DAT" + must_end},
+      {{"--", "AREA1.TXT"}, "quorvane: AREA1.TXT" + must_end},
+      {{"AREA\x1b[2J1"}, "quorvane: AREA?[2J1" + must_end},
+      {{"msgs"}, "quorvane: msgs" + directory},
+      {{"msgs/"}, "quorvane: msgs/" + directory},
+      {{"."}, "quorvane: ." + directory},
+  };
+  for (const auto& [args, problem] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
     RunResult r = run(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output, kUsage);
-    EXPECT_EQ(r.errors, kUsageError);
+    EXPECT_EQ(r.errors, problem + kUsageError);
     EXPECT_EQ(report(), "left by an earlier run");
-    EXPECT_EQ(dir_.entries(), std::vector<std::string>{"quorvane.txt"});
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"msgs", "quorvane.txt"}));
   }
 }
 
@@ -94,8 +112,16 @@ TEST_F(RunTest, OptionsAndAreasOnTheCommandLine) {
   write_file(dir_.file("quorvane.txt"), "left by an earlier run");
   const std::string help_start = "Usage: quorvane AREA.DAT\n";
   const std::string version = "quorvane " QUORVANE_VERSION "\n";
+  // Words that do not all name a header file: likely one name with blanks, split.
   const std::string one_area =
       "quorvane: one area at a time, 2 given (quote a name that holds blanks)\n" + kUsageError;
+  // Words that each name one, as the shell expands *.DAT.
+  auto pattern = [](int n) {
+    return "quorvane: one area at a time, " + std::to_string(n) +
+           " given (*.DAT gives every area it matches): name one, or list them all with "
+           "--format=tsv, csv or json\n" +
+           kUsageError;
+  };
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -118,7 +144,10 @@ TEST_F(RunTest, OptionsAndAreasOnTheCommandLine) {
        kUsage,
        "quorvane: unknown option '-x' (see quorvane --help)\n" + kUsageError},
       {{"-"}, 2, kUsage, "quorvane: unknown option '-' (see quorvane --help)\n" + kUsageError},
-      {{"AREA1.DAT", "AREA2.DAT"}, 2, kUsage, one_area},
+      {{"AREA1.DAT", "AREA2.DAT"}, 2, kUsage, pattern(2)},
+      {{"AREA1.DAT", "area2.dat", "AREA3.Dat"}, 2, kUsage, pattern(3)},
+      {{"--", "-X.DAT", "AREA1.DAT"}, 2, kUsage, pattern(2)},
+      {{"My", "Area.DAT"}, 2, kUsage, one_area},
       {{"AREA1.DAT", ""}, 2, kUsage, one_area},
       {{"--", "AREA1.DAT", "--help"}, 2, kUsage, one_area},
   };
@@ -295,8 +324,34 @@ TEST_F(RunTest, ReadOnlyReportFileIsFailure75BeforeTheBanner) {
   RunResult r = run_in(dir_.path(), {.args = {"AREA1.DAT"}, .in_child = drop_root});
   EXPECT_EQ(r.status, 75);
   EXPECT_EQ(r.output, "Error  75  at Address  100 \n");
-  EXPECT_EQ(r.errors, "quorvane: quorvane.txt: access denied (error 75 at 100)\n");
+  EXPECT_EQ(r.errors,
+            "quorvane: quorvane.txt: access denied; the report is written to the current "
+            "directory, " +
+                std::filesystem::canonical(dir_.path()).string() + " (error 75 at 100)\n");
   EXPECT_EQ(report(), "kept");
+}
+
+// In a directory the user may not write, the diagnostic names the directory the report goes
+// to, which is where the run was started, not where the area lies.
+TEST_F(RunTest, AReadOnlyDirectoryIsNamedByTheDiagnosticOfFailure75At100) {
+  if (under_runner()) GTEST_SKIP() << "Wine runs the program as the prefix's owner, who may write";
+  TempDir area;
+  AreaBuilder().network_post(1).write(area.path(), "AREA1");
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+  RunResult r;
+  try {
+    r = run_in(dir_.path(), {.args = {area.file("AREA1.DAT")}, .in_child = drop_root});
+  } catch (const CannotDropRoot& e) {
+    GTEST_SKIP() << e.what();
+  }
+  ::chmod(dir_.path().c_str(), 0755);
+  EXPECT_EQ(r.status, 75);
+  EXPECT_EQ(r.output, "Error  75  at Address  100 \n");
+  EXPECT_EQ(r.errors,
+            "quorvane: quorvane.txt: access denied; the report is written to the current "
+            "directory, " +
+                std::filesystem::canonical(dir_.path()).string() + " (error 75 at 100)\n");
+  EXPECT_TRUE(dir_.entries().empty());
 }
 
 }  // namespace

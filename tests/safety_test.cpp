@@ -419,7 +419,7 @@ TEST(StandardStreams, AClosedStandardOutputKeepsTheConsoleOutOfTheReport) {
 // Address-space limits from one at which the program cannot even start up (the loader fails,
 // or nothing is shown at all) to one at which it completes: in between, an allocation is
 // refused, and every such run ends as failure 7 with its failure line, never by terminate's
-// abort.
+// abort: at 900, or at 310 when it is the sort's start that finds no room.
 TEST(Memory, ARefusedAllocationIsFailureSevenWithItsLine) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
   if (under_runner()) GTEST_SKIP() << "a limit would bind the runner itself";
@@ -443,10 +443,14 @@ TEST(Memory, ARefusedAllocationIsFailureSevenWithItsLine) {
     EXPECT_TRUE(r.status == 0 || r.status == 7) << r.status << " " << r.signal;
     if (r.status != 7) continue;
     ++refused;
-    const std::string line = failure_line(7, 900);
+    // Refused in the run's own allocations (no file to name), or in starting the sort.
+    const bool at_sort = r.errors.find("at 310)") != std::string::npos;
+    const std::string line = failure_line(7, at_sort ? 310 : 900);
     ASSERT_GE(r.output.size(), line.size());
     EXPECT_EQ(r.output.substr(r.output.size() - line.size()), line);
-    EXPECT_EQ(r.errors, "quorvane: not enough memory (error 7 at 900)\n");  // no file to name
+    EXPECT_EQ(r.errors,
+              at_sort ? "quorvane: sort: not enough memory to start the sort (error 7 at 310)\n"
+                      : "quorvane: not enough memory (error 7 at 900)\n");
   }
   EXPECT_TRUE(completed);
   EXPECT_GT(refused, 0);

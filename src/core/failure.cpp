@@ -13,9 +13,11 @@ std::span<const CodeInfo> all_codes() {
        "a value does not fit"},
       {code::kOutOfMemory, "not enough memory (for the run's data, or to start the sort)",
        "not enough memory"},
-      {code::kTableFull, "more than 5,000 distinct systems", "more than 5,000 systems"},
+      {code::kTableFull, "more than 5,000 distinct systems",
+       "the area holds more systems than the report can list (5,000)"},
       {code::kStoreFull, "the 65,536-byte text store is full (keys, record and message text)",
-       "the text store is full"},
+       "the area holds more systems than the report can list (their keys fill its 65,536 "
+       "bytes)"},
       {code::kOutOfPaper, "printer out of paper (a Windows error; this program prints nothing)",
        "printer out of paper"},
       {code::kOtherError, "any other error reported by the operating system",

@@ -10,7 +10,8 @@
 #include <string_view>
 
 // X(name, number, file or command concerned, what the operation is). NAME.DAT stands for
-// the header file as the argument names it, NAME.bin for the text file beside it.
+// the header file as the argument names it, NAME.bin for the text file beside it, FILE for a
+// list run's output file as -o names it.
 // clang-format off
 #define QUORVANE_LOCATIONS(X)                                                                         \
   X(kCreateReport, 100, "quorvane.txt", "create, lock and empty the report file quorvane.txt (refused: a link of another user or, on the way, one not the user's or root's; a FIFO, a device, a directory, a file with further hard links, another user's file in a directory that others may write; a lock held past the wait)") \
@@ -47,6 +48,11 @@
   X(kReadSorted, 331, "quorvane.tmo", "read quorvane.tmo")                                        \
   X(kWriteReportLine, 340, "quorvane.txt", "write a sorted report line to the report file")       \
   X(kWriteStandardOutput, 350, "standard output", "write the list to standard output")           \
+  X(kWriteOutput, 400, "standard output", "write a list run's list to standard output")        \
+  X(kCreateOutput, 401, "FILE", "make the new file beside the output file FILE (-o FILE) that is to replace it") \
+  X(kWriteOutputFile, 402, "FILE", "write the list to the new file beside FILE")                \
+  X(kSyncOutput, 403, "FILE", "flush the new file beside FILE to disk and close it")             \
+  X(kRenameOutput, 404, "FILE", "rename the new file over FILE")                                 \
   X(kTakeMemory, 900, "", "take memory for the run's data")                                       \
   X(kInternal, 901, "", "any other fault inside the program")
 // clang-format on
@@ -61,6 +67,7 @@ enum class Location : std::uint32_t {
 
 inline constexpr std::string_view kHeaderFileLabel = "NAME.DAT";
 inline constexpr std::string_view kTextFileLabel = "NAME.bin";
+inline constexpr std::string_view kOutputFileLabel = "FILE";
 
 struct LocationInfo {
   Location location;

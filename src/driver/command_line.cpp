@@ -1,8 +1,13 @@
 #include "driver/command_line.h"
 
+#include <charconv>
+#include <optional>
+
 #include "driver/argument.h"
 #include "driver/diagnostic.h"
+#include "driver/list_run.h"
 #include "driver/run.h"
+#include "driver/usage_problem.h"
 #include "report/line_writers.h"
 
 #ifndef QUORVANE_VERSION
@@ -14,27 +19,48 @@ namespace {
 
 constexpr std::string_view kHelp[] = {
     "Usage: quorvane AREA.DAT",
+    "       quorvane --format=FORMAT [-o FILE] [-j N] AREA.DAT...",
+    "       quorvane -o FILE [-j N] AREA.DAT",
     "Lists the systems of the message networks (VirtualNET, WWIVnet, WWIVlink, FidoNet",
-    "through a gateway) that post to one message area, and how often, sorted.",
+    "through a gateway) that post to a message area, and how often, sorted.",
     "",
     "AREA.DAT is the area's header file; its text file AREA.bin stands beside it. Both",
-    "are only read. In the current directory the run writes the report quorvane.txt",
-    "(locked against a second run, then emptied; reached through a link only when the",
-    "link is the user's own) and the work files quorvane.tmp and quorvane.tmo (never",
-    "through a link), between which the sort found on PATH orders the list. A file or",
-    "link that another user could have put in the run's way is refused (75).",
-    "",
+    "are only read. In the current directory the classic run writes the report",
+    "quorvane.txt (locked against a second run, then emptied; reached through a link only",
+    "when the link is the user's own) and the work files quorvane.tmp and quorvane.tmo",
+    "(never through a link), between which the sort found on PATH orders the list. A",
+    "file or link that another user could have put in the run's way is refused (75).",
     "A report locked by another process is waited for 60 seconds, or as many as the",
     "environment variable QUORVANE_LOCK_WAIT gives (0 to 86400); then failure 75.",
     "",
-    "  -h, --help     show this help and end",
-    "  -V, --version  show the version and end",
-    "  --             end the options: a name after it may begin with -",
+    "A list run (--format or -o) writes nothing but its list: no quorvane.txt, no work",
+    "files, no banner. The list is made in memory once every area has been read, then",
+    "written to standard output, or to a new file beside FILE that is renamed over it:",
+    "a failure or Ctrl+C leaves FILE as it was. Its formats (each area's systems in the",
+    "classic order; NODE bytes other than printable ASCII as code page 437 in UTF-8):",
+    "  report  what quorvane.txt holds after a classic run, CR LF; one area only",
+    "  tsv     area<TAB>network<TAB>node<TAB>posts<TAB>via, a header line first, LF",
+    "          AREA1.DAT<TAB>Fido<TAB>1:105/42<TAB>3<TAB>gateway",
+    "  csv     the same columns by RFC 4180, CR LF: AREA1.DAT,Fido,1:105/42,3,gateway",
+    "  json    {\"version\": 1, \"areas\": [{\"area\": \"AREA1.DAT\", \"posts\": 42,",
+    "          \"systems\": [{\"network\": \"Fido\", \"node\": \"1:105/42\", \"posts\": 3,",
+    "          \"via\": \"gateway\"}, ...]}, ...]}",
+    "network is Fido, VirtualNET, WWIVnet or WWIVlink; via is gateway or network.",
+    "",
+    "  -f, --format=FORMAT  a list run in FORMAT: report, tsv, csv or json",
+    "  -o, --output=FILE    a list run into FILE (alone: the report format); - is",
+    "                       standard output, the default",
+    "  -j, --jobs=N         read up to N areas at once (default: the processors at hand);",
+    "                       the list keeps the order of the areas given",
+    "  -h, --help           show this help and end",
+    "  -V, --version        show the version and end",
+    "  --                   end the options: a name after it may begin with -",
     "",
     "Exit status: 0 the list is complete; 2 the usage message (no area named, a wrong",
-    "option, more than one area); 5 to 76 a failure, its code (also a list that standard",
-    "output refuses); 130 stopped by Ctrl+C (unless SIGINT was ignored at the start).",
-    "Each failure is also told on standard error, with the file it concerns:",
+    "option, more than one area where one is taken); 5 to 76 a failure, its code (also",
+    "a list that standard output refuses); 130 stopped by Ctrl+C (unless SIGINT was",
+    "ignored at the start). Each failure is also told on standard error, with the file",
+    "it concerns:",
     "  quorvane: AREA1.DAT: no such file (error 53 at 110)",
     "",
     "Failure codes and locations: man quorvane (from a build: man -l build/release/quorvane.1).",
@@ -54,24 +80,122 @@ int refuse(Platform& platform, const std::string& problem) {
   return kUsageStatus;
 }
 
+Command usage_error(std::string problem) {
+  return {.action = Command::Action::kUsageError, .problem = std::move(problem)};
+}
+
+// The list options met so far; a later one replaces an earlier one.
+struct ListOptions {
+  std::optional<ListFormat> format;
+  std::optional<std::string> output;
+  std::optional<unsigned> jobs;
+};
+
+// An option that takes a value: "-f VALUE", "-fVALUE", "--format VALUE", "--format=VALUE".
+struct ValuedOption {
+  std::string_view short_name;
+  std::string_view long_name;
+};
+constexpr ValuedOption kFormatOption{"-f", "--format"};
+constexpr ValuedOption kOutputOption{"-o", "--output"};
+constexpr ValuedOption kJobsOption{"-j", "--jobs"};
+
+// Whether words[i] is `option`; if so, `value` is its value (from words[i + 1], when that is
+// where it stands: i then moves on to it), or nothing when the words end first.
+bool match_option(std::span<const char* const> words, std::size_t& i, const ValuedOption& option,
+                  std::optional<std::string>& value) {
+  std::string_view word = words[i];
+  if (word == option.short_name || word == option.long_name) {
+    if (i + 1 < words.size()) value = words[++i];
+    return true;
+  }
+  std::string long_prefix = std::string(option.long_name) + "=";
+  if (word.starts_with(long_prefix)) {
+    value = std::string(word.substr(long_prefix.size()));
+    return true;
+  }
+  if (word.size() > 2 && word.starts_with(option.short_name)) {
+    value = std::string(word.substr(2));
+    return true;
+  }
+  return false;
+}
+
+std::optional<ListFormat> format_named(std::string_view name) {
+  if (name == "report") return ListFormat::kReport;
+  if (name == "tsv") return ListFormat::kTsv;
+  if (name == "csv") return ListFormat::kCsv;
+  if (name == "json") return ListFormat::kJson;
+  return std::nullopt;
+}
+
+std::optional<unsigned> jobs_named(std::string_view text) {
+  unsigned jobs = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+  if (error != std::errc() || end != text.data() + text.size() || jobs == 0) return std::nullopt;
+  return jobs;
+}
+
+// Takes the list option at words[i] into `list`; what is wrong with it, if anything.
+std::optional<std::string> take_list_option(std::span<const char* const> words, std::size_t& i,
+                                            ListOptions& list) {
+  std::string word = words[i];
+  std::optional<std::string> value;
+  if (match_option(words, i, kFormatOption, value)) {
+    if (value && !(list.format = format_named(*value)))
+      return "unknown format '" + *value + "' (report, tsv, csv or json)";
+  } else if (match_option(words, i, kOutputOption, value)) {
+    if (value && value->empty()) return "--output needs a file name, or - for standard output";
+    list.output = value;
+  } else if (match_option(words, i, kJobsOption, value)) {
+    if (value && !(list.jobs = jobs_named(*value)))
+      return "--jobs needs a whole number of 1 or more, not '" + *value + "'";
+  } else {
+    return "unknown option '" + word + "' (see quorvane --help)";
+  }
+  if (!value) return "option '" + word + "' needs a value (see quorvane --help)";
+  return std::nullopt;
+}
+
+// A list run on `areas` with the options `list`, or what is wrong with it.
+Command list_command(const ListOptions& list, std::vector<std::string> areas) {
+  Command command{.action = Command::Action::kList};
+  command.list.format = list.format.value_or(ListFormat::kReport);
+  command.list.output = list.output.value_or("-");
+  command.list.jobs = list.jobs.value_or(0);
+  if (areas.empty()) return usage_error("no area named");
+  if (command.list.format == ListFormat::kReport && areas.size() > 1)
+    return usage_error(several_areas("the report format takes one area", areas));
+  for (const std::string& area : areas) {
+    if (!names_header_file(area)) return usage_error(area + ": the name must end in .DAT");
+  }
+  command.list.areas = std::move(areas);
+  return command;
+}
+
 }  // namespace
 
 Command parse_command_line(std::span<const char* const> words) {
-  Command command;
+  ListOptions list;
   std::vector<std::string> areas;
   bool options = true;
-  for (std::string_view word : words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string_view word = words[i];
     if (options && word == "--") {
       options = false;
     } else if (options && !word.empty() && word.front() == '-') {
       if (is(word, "-h", "--help")) return {.action = Command::Action::kHelp};
       if (is(word, "-V", "--version")) return {.action = Command::Action::kVersion};
-      return {.action = Command::Action::kUnknownOption, .option = std::string(word)};
+      std::optional<std::string> problem = take_list_option(words, i, list);
+      if (problem) return usage_error(*problem);
     } else {
       areas.emplace_back(word);
     }
   }
-  if (areas.size() > 1) return {.action = Command::Action::kSeveralAreas, .areas = areas};
+  if (list.format || list.output) return list_command(list, std::move(areas));
+  if (list.jobs) return usage_error("-j is for list runs: add --format=FORMAT or -o FILE");
+  if (areas.size() > 1) return usage_error(several_areas("one area at a time", areas));
+  Command command;
   if (!areas.empty()) {
     const char* area = areas.front().c_str();
     command.argument = command_argument(std::span<const char* const>(&area, 1));
@@ -94,15 +218,13 @@ int run_command_line(Platform& platform, std::span<const char* const> words) {
       case Command::Action::kVersion:
         ConsoleLines(platform).line(version_line());
         break;
-      case Command::Action::kUnknownOption:
-        status = refuse(platform, "unknown option '" + command.option + "' (see quorvane --help)");
-        break;
-      case Command::Action::kSeveralAreas:
-        status = refuse(platform, "one area at a time, " + std::to_string(command.areas.size()) +
-                                      " given (quote a name that holds blanks)");
+      case Command::Action::kUsageError:
+        status = refuse(platform, command.problem);
         break;
       case Command::Action::kRun:
         return run(platform, command.argument);
+      case Command::Action::kList:
+        return run_list(platform, command.list);
     }
     platform.console().flush();  // help that standard output could not take is a failure
   } catch (const Stopped&) {

@@ -1,5 +1,5 @@
-// The command line: the options a Unix user expects (--help, --version, "--") and the one
-// area, before the run itself.
+// The command line: the options a Unix user expects (--help, --version, "--"), the classic
+// run's one area, and a list run's format, output file, jobs and areas, before the run itself.
 #pragma once
 
 #include <span>
@@ -11,27 +11,42 @@
 
 namespace quorvane {
 
-/// What the words after the program name ask for.
-struct Command {
-  enum class Action { kRun, kHelp, kVersion, kUnknownOption, kSeveralAreas };
-  Action action = Action::kRun;
-  std::string argument{};            // kRun: the area's header file, less the blanks at its start
-  std::string option{};              // kUnknownOption: the first one met
-  std::vector<std::string> areas{};  // kSeveralAreas: every one given
+/// The output formats of a list run.
+enum class ListFormat { kReport, kTsv, kCsv, kJson };
+
+/// What a list run is asked for.
+struct ListRequest {
+  ListFormat format = ListFormat::kReport;
+  std::string output = "-";          // the file to replace, or "-" for standard output
+  unsigned jobs = 0;                 // areas read at once; 0 for the processors at hand
+  std::vector<std::string> areas{};  // as given, in their order
 };
 
-/// Reads the words: "-h"/"--help" and "-V"/"--version" wherever they stand before "--",
-/// which ends the options; any other word beginning with "-" before it is an unknown option.
-/// The first option met decides. Without options the one word left is the argument (none
-/// gives the empty argument); two or more are several areas.
+/// What the words after the program name ask for.
+struct Command {
+  enum class Action { kRun, kList, kHelp, kVersion, kUsageError };
+  Action action = Action::kRun;
+  std::string argument{};  // kRun: the area's header file, less the blanks at its start
+  ListRequest list{};      // kList
+  std::string problem{};   // kUsageError: what is wrong, for the diagnostic
+};
+
+/// Reads the words. "-h"/"--help" and "-V"/"--version" wherever they stand before "--",
+/// which ends the options; "-f FORMAT"/"--format=FORMAT", "-o FILE"/"--output=FILE" and
+/// "-j N"/"--jobs=N" (the value also in the next word, or straight after a short option);
+/// any other word beginning with "-" before "--" is an unknown option. The first help,
+/// version or wrong option met decides; a later -f, -o or -j replaces an earlier one.
+/// Without -f or -o the run is the classic one: the one word left is the argument (none
+/// gives the empty argument), two or more are refused. With either it is a list run, in the
+/// report format unless -f names another; only tsv, csv and json take several areas.
 Command parse_command_line(std::span<const char* const> words);
 
 /// The version line, "quorvane 3.0.0".
 std::string version_line();
 
 /// Does what the words ask and gives the exit status: the help text or the version (0), a
-/// diagnostic and the usage message (2), or the run (run.h). Nothing is created unless the
-/// run is started.
+/// diagnostic and the usage message (2), or the run (run.h, list_run.h). Nothing is created
+/// unless a run is started.
 int run_command_line(Platform& platform, std::span<const char* const> words);
 
 }  // namespace quorvane

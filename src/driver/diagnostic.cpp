@@ -9,6 +9,7 @@ std::string concerned_name(Location location, std::string_view argument, const P
   std::string_view concerns = location_info(location).concerns;
   if (concerns == kHeaderFileLabel) return std::string(argument);
   if (concerns == kTextFileLabel) return text_file_name(argument, platform);
+  if (concerns == kOutputFileLabel) return std::string(argument);
   return std::string(concerns);
 }
 
@@ -36,13 +37,36 @@ std::string masked_controls(std::string_view line, bool utf8) {
   return masked;
 }
 
+namespace {
+
+// What the user can act on beyond the failure's cause, or nothing.
+std::string what_helps(const Failure& failure, const Platform& platform,
+                       const RunProgress& progress) {
+  if (!failure.says.empty()) return "";  // words of the moment's own say what there is to do
+  if (failure.code == code::kTableFull || failure.code == code::kStoreFull) {
+    return std::to_string(progress.systems) + " read from its first " +
+           std::to_string(progress.posts) + " posts";
+  }
+  bool report_refused = failure.code == code::kAccessDenied || failure.code == code::kWriteProtect;
+  if (failure.location == Location::kCreateReport && report_refused) {
+    std::string directory = platform.current_directory();
+    return "the report is written to the current directory" +
+           (directory.empty() ? std::string() : ", " + directory);
+  }
+  return "";
+}
+
+}  // namespace
+
 std::string failure_diagnostic(const Failure& failure, std::string_view argument,
-                               const Platform& platform) {
+                               const Platform& platform, const RunProgress& progress) {
   std::string line(kProgramName);
   line += ": ";
   std::string name = concerned_name(failure.location, argument, platform);
   if (!name.empty()) line += name + ": ";  // a failure inside the program concerns no file
   line += failure_says(failure);
+  std::string helps = what_helps(failure, platform, progress);
+  if (!helps.empty()) line += "; " + helps;
   line += " (error " + std::to_string(failure.code) + " at " +
           std::to_string(static_cast<std::uint32_t>(failure.location)) + ")";
   return line;

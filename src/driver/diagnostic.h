@@ -2,6 +2,7 @@
 // user knows: "quorvane: AREA1.DAT: no such file (error 53 at 110)".
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,7 @@ inline constexpr std::string_view kProgramName = "quorvane";
 
 /// The file or command that the operation at `location` concerns, for a run on `argument`: the
 /// header file as the argument names it, the text file beside it, a work file, the report
-/// file or the sort.
+/// file or the sort; for the locations of a list run's output file, `argument` is that file.
 std::string concerned_name(Location location, std::string_view argument, const Platform& platform);
 
 /// `line` with each control byte in it as "?": 0 to 31, 127 and the C1 controls 128 to 159.
@@ -27,8 +28,17 @@ std::string concerned_name(Location location, std::string_view argument, const P
 /// C2 9B in UTF-8) or start a line of its own that reads as another message.
 std::string masked_controls(std::string_view line, bool utf8);
 
-/// "quorvane: NAME: CAUSE (error CODE at LOCATION)", without a line end.
+/// How far the run had come when it failed: what the words of some failures tell.
+struct RunProgress {
+  std::size_t systems = 0;  // the systems met so far
+  std::size_t posts = 0;    // the posts counted so far
+};
+
+/// "quorvane: NAME: CAUSE (error CODE at LOCATION)", without a line end. Where the user can
+/// act on more than the cause, the cause is followed by "; " and what helps: how many systems
+/// and posts were read before the area proved to hold more systems than the report can list
+/// (9, 14), the directory the report is written to when it cannot be (70 or 75 at 100).
 std::string failure_diagnostic(const Failure& failure, std::string_view argument,
-                               const Platform& platform);
+                               const Platform& platform, const RunProgress& progress = {});
 
 }  // namespace quorvane

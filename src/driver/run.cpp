@@ -7,6 +7,7 @@
 #include "core/failure.h"
 #include "driver/argument.h"
 #include "driver/diagnostic.h"
+#include "driver/usage_problem.h"
 #include "report/banner.h"
 #include "report/line_writers.h"
 #include "report/report_phase.h"
@@ -35,6 +36,15 @@ void show_failure(Platform& platform, const Failure& failure) {
       .end();
 }
 
+// What the run had counted by the time it failed.
+RunProgress progress_of(const Tally& tally) {
+  RunProgress progress{.systems = tally.size()};
+  for (std::size_t entry = 0; entry < tally.size(); ++entry) {
+    progress.posts += static_cast<std::size_t>(tally.posts(entry));
+  }
+  return progress;
+}
+
 }  // namespace
 
 void flush_console_quietly(Platform& platform) {
@@ -44,24 +54,33 @@ void flush_console_quietly(Platform& platform) {
   }
 }
 
-int trap(Platform& platform, const Failure& failure, std::string_view argument) {
+int trap(Platform& platform, const Failure& failure, std::string_view argument,
+         const RunProgress& progress) {
   try {
     show_failure(platform, failure);
   } catch (const Failure&) {  // standard output that fails now: the diagnostic still tells
   }
   flush_console_quietly(platform);  // the failure line before the diagnostic, on one terminal
-  platform.error_line(
-      masked_controls(failure_diagnostic(failure, argument, platform), platform.utf8_locale()));
+  platform.error_line(masked_controls(failure_diagnostic(failure, argument, platform, progress),
+                                      platform.utf8_locale()));
   return failure.code;
 }
 
 namespace {
 
-int run_sequence(Platform& platform, std::string_view argument) {
-  TextBudget store;
-  Tally tally(store);
+// The classic run's trap: a full disk first gets back the room of the work files the run
+// made.
+int classic_trap(Platform& platform, const Failure& failure, std::string_view argument,
+                 const Tally& tally, WorkFiles& work_files) {
+  if (failure.code == code::kDiskFull) work_files.remove_quietly(platform);
+  return trap(platform, failure, argument, progress_of(tally));
+}
+
+int run_sequence(Platform& platform, std::string_view argument, TextBudget& store, Tally& tally,
+                 WorkFiles& work_files) {
   if (!names_header_file(argument)) {
-    show_usage(platform);
+    std::string problem = not_a_header_name(argument, platform);
+    show_usage(platform, problem.empty() ? problem : std::string(kProgramName) + ": " + problem);
     return kUsageStatus;
   }
   // The area's files first: a name that finds no file leaves the last report as it was.
@@ -71,15 +90,16 @@ int run_sequence(Platform& platform, std::string_view argument) {
   // Then the report file, opened and locked against other runs, and the work files: one that
   // is refused leaves the last report as it was too. Only then is the last report emptied.
   std::unique_ptr<File> report = platform.create_report(kReportName, Location::kCreateReport);
-  std::unique_ptr<File> unsorted = make_work_files(platform);
+  std::unique_ptr<File> unsorted = make_work_files(platform, work_files);
   report->truncate(0, Location::kCreateReport);
   write_banner(platform, kTitle, kDateText, report.get());
   scan_posts(*header, *text, store, tally);
   header->close(Location::kCloseHeader);
-  report_phase(platform, tally, std::move(unsorted), *report);
+  report_phase(platform, tally, std::move(unsorted), *report, work_files);
   text->close(Location::kCloseText);
   report->close(Location::kCloseReport);
   platform.remove(kSortedName, Location::kDeleteSorted);
+  work_files.deleted(WorkFiles::kSorted);
   platform.console().flush();  // a list that standard output could not take is no complete run
   return kCompleteStatus;
 }
@@ -87,16 +107,21 @@ int run_sequence(Platform& platform, std::string_view argument) {
 }  // namespace
 
 int run(Platform& platform, std::string_view argument) {
+  TextBudget store;
+  Tally tally(store);
+  WorkFiles work_files;
   int status;
   try {
     try {
-      status = run_sequence(platform, argument);
-    } catch (const Failure& failure) {  // the trap: files are closed by now, nothing deleted
-      status = trap(platform, failure, argument);
+      status = run_sequence(platform, argument, store, tally, work_files);
+    } catch (const Failure& failure) {  // the trap: files are closed by now
+      status = classic_trap(platform, failure, argument, tally, work_files);
     } catch (const std::bad_alloc&) {
-      status = trap(platform, {code::kOutOfMemory, Location::kTakeMemory}, argument);
+      status = classic_trap(platform, {code::kOutOfMemory, Location::kTakeMemory}, argument, tally,
+                            work_files);
     } catch (const std::exception&) {
-      status = trap(platform, {code::kOtherError, Location::kInternal}, argument);
+      status = classic_trap(platform, {code::kOtherError, Location::kInternal}, argument, tally,
+                            work_files);
     }
   } catch (const Stopped&) {
     status = kStoppedStatus;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/failure.h"
+#include "driver/diagnostic.h"
 #include "platform/platform.h"
 
 namespace quorvane {
@@ -21,8 +22,10 @@ inline constexpr const char* kReportName = "quorvane.txt";
 void show_usage(Platform& platform, std::string_view problem = {});
 
 /// The failure trap: shows the failure line on the console, then the failure in words on
-/// standard error (naming the file it concerns for a run on `argument`); gives its code.
-int trap(Platform& platform, const Failure& failure, std::string_view argument);
+/// standard error (naming the file it concerns for a run on `argument`, and what the run had
+/// counted by then where the failure's words tell it); gives its code.
+int trap(Platform& platform, const Failure& failure, std::string_view argument,
+         const RunProgress& progress = {});
 
 /// Hands the console's output to the device, a failure of standard output dropped: for the
 /// end of a run whose status is already known.

@@ -1,5 +1,5 @@
-// POSIX file reads and writes: mapped windows guarded against SIGBUS, pread where a mapping
-// does not pay or cannot be made.
+// POSIX file reads and writes: pread, and mapped windows guarded against SIGBUS for the files
+// whose pages are cheap to map.
 #include "platform/mapped_file_posix.h"
 
 #include <sys/mman.h>
@@ -47,14 +47,41 @@ bool guarded_copy(char* to, const char* from, std::size_t n) {
   return true;
 }
 
+// Windows of 2 MB or more let the system map a large page of the page cache with one fault
+// (bench/README.md, "Mapped windows").
 constexpr std::size_t kMapWindow = std::size_t{4} << 20;
-constexpr std::size_t kReadsPerFault = 4;
+// A file of up to two windows is mapped as it is; a larger one only when its first window,
+// touched once every 64 KB, takes at most one fault for every 4 pages touched (bench/README.md,
+// "Text helpers").
+constexpr std::uint64_t kProbedFrom = 2 * kMapWindow;
+constexpr std::size_t kProbeStride = std::size_t{64} << 10;
+constexpr std::size_t kTouchesPerFault = 4;
 
-/// The page faults this process has taken that needed no disk read.
-long minor_faults() {
+/// The page faults this thread has taken.
+long faults_of_this_thread() {
   rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
+  ::getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Whether the regular file `fd` of `size` bytes is cheaper to read through mapped windows
+// than by pread: its first window's pages, touched once every kProbeStride bytes, take few
+// faults (the page cache holds it in large pages).
+bool mapping_pays(int fd, std::uint64_t size) {
+  if (size <= kProbedFrom) return true;
+  void* map = ::mmap(nullptr, kMapWindow, PROT_READ, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) return false;
+  const char* window = static_cast<const char*>(map);
+  const long before = faults_of_this_thread();
+  std::size_t touched = 0;
+  bool readable = true;
+  char byte;
+  for (std::size_t at = 0; readable && at < kMapWindow; at += kProbeStride, ++touched) {
+    readable = guarded_copy(&byte, window + at, 1);
+  }
+  const long faults = faults_of_this_thread() - before;
+  ::munmap(map, kMapWindow);
+  return readable && static_cast<std::size_t>(faults) * kTouchesPerFault <= touched;
 }
 
 }  // namespace
@@ -75,8 +102,21 @@ void install_bus_error_handler() {
   pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
 }
 
+std::unique_ptr<File> make_read_file(FdGuard& fd) {
+  struct stat st;
+  bool mapped = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+                mapping_pays(fd.get(), static_cast<std::uint64_t>(st.st_size));
+  std::unique_ptr<File> file;
+  if (mapped) {
+    file = std::make_unique<MappedFile>(fd.get());
+  } else {
+    file = std::make_unique<PosixFile>(fd.get());
+  }
+  fd.release();
+  return file;
+}
+
 PosixFile::~PosixFile() {
-  drop_window();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -94,13 +134,20 @@ std::size_t PosixFile::read(char* buffer, std::size_t n, Location location) {
 
 std::size_t PosixFile::read_at(std::uint64_t offset, char* buffer, std::size_t n,
                                Location location) {
+  return pread_at(offset, buffer, n, location);
+}
+
+std::size_t PosixFile::pread_at(std::uint64_t offset, char* buffer, std::size_t n,
+                                Location location) const {
   std::size_t done = 0;
   while (done < n) {
-    std::size_t got = copy_mapped(offset + done, buffer + done, n - done);
+    ssize_t got = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail_os(errno, location);
     if (got == 0) break;
-    done += got;
+    done += static_cast<std::size_t>(got);
   }
-  return done + read_direct(offset + done, buffer + done, n - done, location);
+  return done;
 }
 
 std::uint64_t PosixFile::size(Location location) {
@@ -127,30 +174,35 @@ void PosixFile::truncate(std::uint64_t length, Location location) {
 }
 
 void PosixFile::close(Location location) {
-  drop_window();
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) fail_os(errno, location);
 }
 
-std::size_t PosixFile::read_direct(std::uint64_t offset, char* buffer, std::size_t n,
-                                   Location location) const {
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t got = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) fail_os(errno, location);
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
+MappedFile::~MappedFile() {
+  drop_window();
 }
 
-std::size_t PosixFile::copy_mapped(std::uint64_t offset, char* buffer, std::size_t n) {
+std::size_t MappedFile::read_at(std::uint64_t offset, char* buffer, std::size_t n,
+                                Location location) {
+  std::size_t done = 0;
+  while (done < n) {
+    std::size_t got = copy_mapped(offset + done, buffer + done, n - done);
+    if (got == 0) break;
+    done += got;
+  }
+  return done + pread_at(offset + done, buffer + done, n - done, location);
+}
+
+void MappedFile::close(Location location) {
+  drop_window();
+  PosixFile::close(location);
+}
+
+std::size_t MappedFile::copy_mapped(std::uint64_t offset, char* buffer, std::size_t n) {
   bool inside =
       window_ != nullptr && offset >= window_offset_ && offset - window_offset_ < window_length_;
   if (!inside && !map_window(offset)) return 0;
-  ++mapped_reads_;
   std::size_t start = static_cast<std::size_t>(offset - window_offset_);
   std::size_t take = std::min(n, window_length_ - start);
   if (guarded_copy(buffer, window_ + start, take)) return take;
@@ -158,42 +210,28 @@ std::size_t PosixFile::copy_mapped(std::uint64_t offset, char* buffer, std::size
   return 0;
 }
 
-bool PosixFile::map_window(std::uint64_t offset) {
+bool MappedFile::map_window(std::uint64_t offset) {
   if (!mappable_) return false;
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return false;
-  if (!S_ISREG(st.st_mode)) {
-    mappable_ = false;
-    return false;
-  }
+  if (::fstat(descriptor(), &st) != 0) return false;
   std::uint64_t end = static_cast<std::uint64_t>(st.st_size);
   if (offset >= end) return false;
-  if (window_ != nullptr && ++windows_left_ >= 2 && mapping_costs_faults()) {
-    mappable_ = false;
-    drop_window();
-    return false;
-  }
   drop_window();
   std::uint64_t base = offset - offset % kMapWindow;
   std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kMapWindow, end - base));
-  void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(base));
+  void* map =
+      ::mmap(nullptr, length, PROT_READ, MAP_SHARED, descriptor(), static_cast<off_t>(base));
   if (map == MAP_FAILED) {
-    mappable_ = false;  // as on a file system without mappings, or a file open for writing
+    mappable_ = false;  // as on a file system without mappings
     return false;
   }
   window_ = static_cast<char*>(map);
   window_offset_ = base;
   window_length_ = length;
-  if (windows_left_ == 0) faults_before_mapping_ = minor_faults();
   return true;
 }
 
-bool PosixFile::mapping_costs_faults() const {
-  long faults = minor_faults() - faults_before_mapping_;
-  return static_cast<std::size_t>(faults) * kReadsPerFault > mapped_reads_;
-}
-
-void PosixFile::drop_window() {
+void MappedFile::drop_window() {
   if (window_ != nullptr) ::munmap(window_, window_length_);
   window_ = nullptr;
   window_length_ = 0;

@@ -25,16 +25,10 @@ class File {
   /// at the end of the file.
   virtual std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n,
                               Location location) = 0;
-  /// True when read_at_concurrently is this file's cheapest way to read many pieces: it is
-  /// read by positional reads that several threads can make at once, and nothing cheaper
-  /// serves it any more (no mapping). A file that does not say so is read by read_at alone.
-  virtual bool reads_concurrently() { return false; }
-  /// Reads as read_at does, from any thread, several at once and beside read_at; a file that
-  /// does not read concurrently reads by read_at, on the caller's thread only.
-  virtual std::size_t read_at_concurrently(std::uint64_t offset, char* buffer, std::size_t n,
-                                           Location location) {
-    return read_at(offset, buffer, n, location);
-  }
+  /// True when read_at may be called from several threads at once, and pieces read so are
+  /// worth reading on helper threads: the file is read by positional reads, not through a
+  /// mapping. Fixed when the file is made; a file that does not say so is read on one thread.
+  virtual bool reads_concurrently() const { return false; }
   /// The file's present length in bytes.
   virtual std::uint64_t size(Location location) = 0;
   /// Writes all of `bytes` at once; a write that stores fewer bytes is failure 61.
@@ -43,6 +37,20 @@ class File {
   virtual void truncate(std::uint64_t length, Location location) = 0;
   /// Closes the file and reports the close's error; afterwards the file is unusable.
   virtual void close(Location location) = 0;
+};
+
+/// A new file that takes the place of another in one step once it is whole (a list run's
+/// output): written, then committed. Until the commit the file it replaces is as it was;
+/// destroyed uncommitted, the new file is removed and nothing of it stays behind.
+class ReplacingFile {
+ public:
+  virtual ~ReplacingFile() = default;
+  /// Writes all of `bytes` after what was written before; a write that stores fewer is
+  /// failure 61.
+  virtual void write(std::string_view bytes, Location location) = 0;
+  /// Flushes the new file to disk (a failure at `sync`) and renames it over the file it
+  /// replaces (a failure at `rename`); afterwards the file is unusable.
+  virtual void commit(Location sync, Location rename) = 0;
 };
 
 /// The screen, on standard output. A console that went away (a closed pipe, a terminal hung up)
@@ -109,6 +117,14 @@ class Platform {
   virtual void remove_leftover(const std::string& path, Location location) = 0;
   /// Deletes a file.
   virtual void remove(const std::string& path, Location location) = 0;
+  /// Makes a new file, for the running user alone to have made, in the directory of `path`,
+  /// to be renamed over `path` once whole (ReplacingFile); a failure at `location`. Whatever
+  /// stands at `path` (a file, a link) is not opened.
+  virtual std::unique_ptr<ReplacingFile> replace_file(const std::string& path,
+                                                      Location location) = 0;
+  /// Writes all of `bytes` to standard output, unconverted and unbuffered (a list run's
+  /// output, in place of the console); a write that fails is a failure at `location`.
+  virtual void write_output(std::string_view bytes, Location location) = 0;
   /// Runs the system's sort from `job.input` into `job.output` and waits for it to end.
   /// Failing to open either file or to find or start the sort is a failure at that step's
   /// location; how the sort itself ended is the caller's to judge.
@@ -124,6 +140,12 @@ class Platform {
   virtual bool utf8_locale() const { return false; }
   /// Cuts a path into its directory part and last component by this system's rules.
   virtual PathParts split_path(std::string_view path) const { return quorvane::split_path(path); }
+  /// True when `path` names a directory (through a symbolic link too); false for anything
+  /// else, and when the system cannot tell. Only for the words of a diagnostic.
+  virtual bool is_directory(const std::string& path) const = 0;
+  /// The current directory's full name, or empty when the system cannot tell. Only for the
+  /// words of a diagnostic.
+  virtual std::string current_directory() const = 0;
 };
 
 /// Forwards every call to another platform, so that a test overrides just the one it needs.
@@ -148,12 +170,20 @@ class PlatformWrapper : public Platform {
   void remove(const std::string& path, Location location) override {
     target_.remove(path, location);
   }
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override {
+    return target_.replace_file(path, location);
+  }
+  void write_output(std::string_view bytes, Location location) override {
+    target_.write_output(bytes, location);
+  }
   SortOutcome sort(const SortJob& job) override { return target_.sort(job); }
   Console& console() override { return target_.console(); }
   void error_line(std::string_view text) override { target_.error_line(text); }
   bool stop_requested() override { return target_.stop_requested(); }
   bool utf8_locale() const override { return target_.utf8_locale(); }
   PathParts split_path(std::string_view path) const override { return target_.split_path(path); }
+  bool is_directory(const std::string& path) const override { return target_.is_directory(path); }
+  std::string current_directory() const override { return target_.current_directory(); }
 
  protected:
   Platform& target() { return target_; }
@@ -163,7 +193,7 @@ class PlatformWrapper : public Platform {
 };
 
 /// Forwards every call to another file; the file-level counterpart of PlatformWrapper. It
-/// offers no concurrent reads, which would pass by an override of read_at.
+/// offers no concurrent reads: an override of read_at need not be safe on several threads.
 class FileWrapper : public File {
  public:
   explicit FileWrapper(std::unique_ptr<File> target) : target_(std::move(target)) {}

@@ -21,6 +21,7 @@
 #include "platform/os_error.h"
 #include "platform/path_walk_posix.h"
 #include "platform/process_posix.h"
+#include "platform/replacing_file.h"
 #include "platform/report_file_posix.h"
 #include "platform/stdout_console.h"
 #include "platform/stream_write_posix.h"
@@ -29,8 +30,8 @@
 namespace quorvane {
 namespace {
 
-// A File of the descriptor that `fd` guards, which the guard closes should the File not be
-// made (a refused allocation).
+// A File to write through of the descriptor that `fd` guards, which the guard closes should
+// the File not be made (a refused allocation).
 std::unique_ptr<File> file_of(FdGuard& fd) {
   auto file = std::make_unique<PosixFile>(fd.get());
   fd.release();
@@ -60,13 +61,13 @@ class PosixPlatform : public Platform {
     }
     if (fd < 0) fail_os(-fd, location);
     FdGuard guard(fd);
-    return file_of(guard);
+    return make_read_file(guard);
   }
 
   std::unique_ptr<File> open_regular(const std::string& path, Location location) override {
     FdGuard fd(open_unfollowed(path, O_RDONLY, location));
     require_made_here(path, fd.get(), location);
-    return file_of(fd);
+    return make_read_file(fd);
   }
 
   std::unique_ptr<File> create(const std::string& path, Location location) override {
@@ -94,6 +95,14 @@ class PosixPlatform : public Platform {
     quorvane::remove_leftover(path, location);
   }
 
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override {
+    return make_replacing_file(path, location);
+  }
+
+  void write_output(std::string_view bytes, Location location) override {
+    write_standard_output(bytes, location);
+  }
+
   void remove(const std::string& path, Location location) override {
     if (::unlink(path.c_str()) != 0) fail_os(errno, location, path);
     forget_made_here(path);
@@ -117,6 +126,16 @@ class PosixPlatform : public Platform {
   bool stop_requested() override { return stop_key_pressed(); }
 
   bool utf8_locale() const override { return locale_is_utf8(); }
+
+  bool is_directory(const std::string& path) const override {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  std::string current_directory() const override {
+    std::unique_ptr<char, decltype(&std::free)> name(::getcwd(nullptr, 0), &std::free);
+    return name ? std::string(name.get()) : std::string();
+  }
 
  private:
   // Keeps a descriptor of its own for the work file `path` that this run has just made and

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "platform/mapped_file_posix.h"
 #include "platform/system_platform.h"
 #include "support/area_builder.h"
 #include "support/binary_run.h"
@@ -71,10 +72,10 @@ TEST(PosixFileReadAt, GivesTheFileBytesAcrossWindowsAndShortAtTheEnd) {
   }
 }
 
-// A file written in 4 KB appends, as a board writes its posts, sits in the page cache in small
-// pages, whose faults make the mapping dear: after its first window the file is read by
-// pread. Reads in file order, 16 KB apart, and then anywhere give the file's bytes either way.
-TEST(PosixFileReadAt, AFileWrittenInSmallPiecesGivesItsBytesAsTheReadsChangeTheirWay) {
+// A file written in 4 KB appends, as a board writes its posts, read by each kind of reader:
+// through mapped windows, and by pread from several threads at once. Reads in file order,
+// 16 KB apart, and then anywhere give the file's bytes either way.
+TEST(PosixFileReadAt, AFileWrittenInSmallPiecesGivesItsBytesToEitherKindOfReader) {
   constexpr std::size_t kKB = 1024;
   TempDir dir;
   const std::string bytes = random_bytes(12 * kKB * kKB + 777);
@@ -85,18 +86,24 @@ TEST(PosixFileReadAt, AFileWrittenInSmallPiecesGivesItsBytesAsTheReadsChangeThei
     ASSERT_EQ(::write(fd, bytes.data() + at, n), static_cast<ssize_t>(n));
   }
   ASSERT_EQ(::close(fd), 0);
-  auto platform = make_system_platform();
-  auto file = platform->open_read(dir.file("TEXT.bin"), Location::kOpenText);
-  for (std::uint64_t offset = 0; offset < bytes.size() + 16 * kKB; offset += 16 * kKB) {
-    ASSERT_EQ(read_at(*file, offset, 256), expected_at(bytes, offset, 256)) << offset;
+  auto platform = make_system_platform();  // installs the handler of mapped reads
+  auto open_text = [&] { return ::open(dir.file("TEXT.bin").c_str(), O_RDONLY | O_CLOEXEC); };
+  MappedFile mapped(open_text());
+  PosixFile by_pread(open_text());
+  EXPECT_FALSE(mapped.reads_concurrently());
+  EXPECT_TRUE(by_pread.reads_concurrently());
+  for (File* file : {static_cast<File*>(&mapped), static_cast<File*>(&by_pread)}) {
+    for (std::uint64_t offset = 0; offset < bytes.size() + 16 * kKB; offset += 16 * kKB) {
+      ASSERT_EQ(read_at(*file, offset, 256), expected_at(bytes, offset, 256)) << offset;
+    }
+    std::mt19937_64 random(13);
+    for (int i = 0; i < 2000; ++i) {
+      std::uint64_t offset = random() % (bytes.size() + 1000);
+      std::size_t n = random() % 20000;
+      ASSERT_EQ(read_at(*file, offset, n), expected_at(bytes, offset, n)) << offset << " " << n;
+    }
   }
-  std::mt19937_64 random(13);
-  for (int i = 0; i < 2000; ++i) {
-    std::uint64_t offset = random() % (bytes.size() + 1000);
-    std::size_t n = random() % 20000;
-    ASSERT_EQ(read_at(*file, offset, n), expected_at(bytes, offset, n)) << offset << " " << n;
-  }
-  // Reads from several threads at once, beside read_at, give the same bytes.
+  // Reads by pread from several threads at once give the same bytes.
   std::vector<std::thread> readers;
   std::atomic<int> wrong{0};
   for (unsigned seed = 1; seed <= 4; ++seed) {
@@ -105,18 +112,31 @@ TEST(PosixFileReadAt, AFileWrittenInSmallPiecesGivesItsBytesAsTheReadsChangeThei
       std::string buffer(300, '\0');
       for (int i = 0; i < 3000; ++i) {
         std::uint64_t offset = mine() % (bytes.size() + 1000);
-        std::size_t got =
-            file->read_at_concurrently(offset, buffer.data(), 300, Location::kReadText);
+        std::size_t got = by_pread.read_at(offset, buffer.data(), 300, Location::kReadText);
         if (buffer.substr(0, got) != expected_at(bytes, offset, 300)) wrong.fetch_add(1);
       }
     });
   }
-  for (int i = 0; i < 500; ++i) {
-    std::uint64_t offset = random() % bytes.size();
-    ASSERT_EQ(read_at(*file, offset, 256), expected_at(bytes, offset, 256)) << offset;
-  }
   for (std::thread& reader : readers) reader.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+// The kind of reader is fixed when the file is opened: a small regular file is mapped, a
+// FIFO's other end, which cannot be, is read by pread.
+TEST(PosixFileReadAt, TheKindOfReaderIsFixedWhenTheFileIsOpened) {
+  TempDir dir;
+  testing::write_file(dir.file("SMALL.bin"), random_bytes(100000));
+  auto platform = make_system_platform();
+  auto small = platform->open_read(dir.file("SMALL.bin"), Location::kOpenText);
+  EXPECT_FALSE(small->reads_concurrently());
+  EXPECT_EQ(read_at(*small, 99990, 100).size(), 10u);
+  EXPECT_FALSE(small->reads_concurrently());
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[1]);
+  FdGuard pipe_end(ends[0]);
+  EXPECT_TRUE(make_read_file(pipe_end)->reads_concurrently());
+  EXPECT_EQ(pipe_end.get(), -1);  // taken over
 }
 
 // Cut the file short after a read has mapped it, then read: the pages past the new end are

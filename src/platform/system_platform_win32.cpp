@@ -14,6 +14,7 @@
 
 #include "platform/lock_wait.h"
 #include "platform/os_error.h"
+#include "platform/replacing_file.h"
 #include "platform/stdout_console.h"
 #include "platform/system_platform.h"
 
@@ -42,6 +43,16 @@ std::wstring wide(const std::string& text) {
   int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
   ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+/// A UTF-16 name in the program's own character set, as wide() takes it.
+std::string narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  int size = static_cast<int>(text.size());
+  int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, out.data(), n, nullptr, nullptr);
   return out;
 }
 
@@ -293,6 +304,14 @@ class WindowsPlatform : public Platform {
   // create opens a leftover as it finds it and empties it, refusing what is not a plain file.
   void remove_leftover(const std::string&, Location) override {}
 
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override {
+    return make_replacing_file(path, location);
+  }
+
+  void write_output(std::string_view bytes, Location location) override {
+    write_standard_output(bytes, location);
+  }
+
   void remove(const std::string& path, Location location) override {
     if (!::DeleteFileW(wide(path).c_str())) fail_last_error(location);
   }
@@ -354,6 +373,19 @@ class WindowsPlatform : public Platform {
   bool stop_requested() override { return g_stop_pressed; }
 
   bool utf8_locale() const override { return true; }
+
+  bool is_directory(const std::string& path) const override {
+    DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+
+  std::string current_directory() const override {
+    DWORD n = ::GetCurrentDirectoryW(0, nullptr);
+    std::wstring name(n, L'\0');
+    if (n == 0 || ::GetCurrentDirectoryW(n, name.data()) + 1 != n) return {};
+    name.pop_back();
+    return narrow(name);
+  }
 
  private:
   std::unique_ptr<Console> console_;

@@ -19,10 +19,7 @@ void write_banner(Platform& platform, std::string_view title, std::string_view d
   console.line(kContact2);
   console.line("");
   if (file == nullptr) return;
-  const std::string credit_line = std::string(kCredit) + std::string(date);
-  for (std::string_view line :
-       {title, std::string_view(rule), std::string_view(), std::string_view(credit_line), kContact1,
-        kContact2, std::string_view()}) {
+  for (const std::string& line : banner_lines(title, date)) {
     write_file_line(*file, line, Location::kWriteBanner);
   }
 }

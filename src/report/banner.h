@@ -1,21 +1,13 @@
-// The title banner that heads the screen and the report file: the title, a rule under it,
-// the maker's credit with the program's date, and where the maker's boards can be reached.
+// The title banner shown on the screen and written to the report file (its texts:
+// report/banner_text.h).
 #pragma once
 
 #include <string_view>
 
 #include "platform/platform.h"
+#include "report/banner_text.h"
 
 namespace quorvane {
-
-inline constexpr std::string_view kTitle = "Quorvane List Utility Version 3.0";
-inline constexpr std::string_view kDateText = "5th February 1992";
-inline constexpr std::string_view kCredit = "Copyright (C) Orrin Flackwell, Saltmarsh Software, ";
-inline constexpr std::string_view kContact1 =
-    "    Saltmarsh Exchange: VirtualNET 1433, WWIVnet 14433, WWIVlink 733";
-inline constexpr std::string_view kContact2 =
-    "    The Brackwater Landing BBS - VirtualNET 1432, WWIVnet 14432, WWIVlink 2732";
-static_assert(kContact1.size() == 68 && kContact2.size() == 78);
 
 /// Clears the screen and shows the seven banner lines; then, when `file` is given, writes the
 /// same lines to it, each ending CR LF.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/binary_run.h"
 #include "support/fault_platform.h"
 #include "support/memory_file.h"
 
@@ -32,6 +33,15 @@ TEST(Banner, AnEmptyTitleGivesEmptyFirstLinesAndNoFileGetsNothing) {
   write_banner(run.faults(), "Title", "d", nullptr);  // the console alone
   EXPECT_EQ(file.bytes(), written);
   EXPECT_NE(run.faults().shown().find("Title\n=====\n\n"), std::string::npos);
+}
+
+// The report file's banner as text is what write_banner() writes to the file.
+TEST(Banner, FileTextIsWhatTheBannerWritesToTheFile) {
+  EXPECT_EQ(banner_file_text(kTitle, kDateText), testing::banner_file());
+  testing::InProcessRun run;
+  testing::MemoryFile file;
+  write_banner(run.faults(), "Title", "d", &file);
+  EXPECT_EQ(banner_file_text("Title", "d"), file.bytes());
 }
 
 }  // namespace

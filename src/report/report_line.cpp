@@ -124,6 +124,22 @@ void append_report_line(std::string& out, std::string_view key, std::int16_t pos
   });
 }
 
+void append_wide_report_line(std::string& out, std::string_view key, std::uint64_t posts) {
+  if (posts <= static_cast<std::uint64_t>(INT16_MAX)) {
+    return append_report_line(out, key, static_cast<std::int16_t>(posts));
+  }
+  // Both templates end in the count's field and " Posts": the line of no posts, its count
+  // field laid out as the overflow form of any number.
+  constexpr std::string_view kNoPosts = "   0 Posts";
+  append_report_line(out, key, 0);
+  out.resize(out.size() - kNoPosts.size());
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, posts).ptr;
+  out += '%';
+  out.append(digits, end);
+  out += "  Posts";
+}
+
 std::string report_line(std::string_view key, std::int16_t posts) {
   std::string line;
   append_report_line(line, key, posts);

@@ -19,6 +19,11 @@ inline constexpr std::string_view kNodeTemplate = "\\        \\ Node #####      
 /// out from the templates (report_line_by_template).
 void append_report_line(std::string& out, std::string_view key, std::int16_t posts);
 
+/// The report line of a system with any number of posts: for up to 32,767 posts exactly as
+/// append_report_line() lays it out; beyond, the same layout with the count in the digit
+/// field's overflow form ("%", its digits, a blank) however many digits it has.
+void append_wide_report_line(std::string& out, std::string_view key, std::uint64_t posts);
+
 /// The report line as append_report_line() gives it, in a string of its own.
 std::string report_line(std::string_view key, std::int16_t posts);
 

@@ -96,5 +96,35 @@ TEST(ReportLine, LongFidoAddressesAreShownWhole) {
   for (const Case& c : cases) expect_line(c.key, c.posts, c.line);
 }
 
+// Up to 32,767 posts the wide line is the report line; beyond, the count keeps the digit
+// field's overflow form with as many digits as it has.
+TEST(ReportLine, WideCountsKeepTheOverflowForm) {
+  for (const char* key : {" 1500", "-2071", "1:1/1", "21:32767/32767.32767@fidonet", "x"}) {
+    for (int posts : {0, 1, 9999, 10000, 12345, 32767}) {
+      std::string wide = "before|";
+      append_wide_report_line(wide, key, static_cast<std::uint64_t>(posts));
+      EXPECT_EQ(wide, "before|" + report_line(key, static_cast<std::int16_t>(posts)))
+          << key << " " << posts;
+    }
+  }
+  struct Case {
+    std::string key;
+    std::uint64_t posts;
+    std::string line;
+  };
+  const Case cases[] = {
+      {" 1500", 32768, "VirtualNET Node  1500        %32768  Posts"},
+      {" 12000", 40000, "WWIVnet    Node  2000        %40000  Posts"},
+      {"1:1/1", 1000000, "Fido       Node 1:1/1        %1000000  Posts"},
+      {"2:250/1200.16", 65536, "Fido       Node 2:250/1200.16 %65536  Posts"},
+      {"-1", UINT64_MAX, "WWIVlink   Node     1        %18446744073709551615  Posts"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    append_wide_report_line(line, c.key, c.posts);
+    EXPECT_EQ(line, c.line);
+  }
+}
+
 }  // namespace
 }  // namespace quorvane

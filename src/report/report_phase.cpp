@@ -23,7 +23,7 @@ std::size_t write_unsorted(const Tally& tally, File& unsorted) {
   std::string lines;
   lines.reserve(tally.size() * 48);
   for (std::size_t entry = 0; entry < tally.size(); ++entry) {
-    append_report_line(lines, tally.key(entry), tally.posts(entry));
+    append_report_line(lines, tally.key(entry), static_cast<std::int16_t>(tally.posts(entry)));
     lines += "\r\n";
   }
   if (!lines.empty()) unsorted.write(lines, Location::kWriteUnsorted);
@@ -34,13 +34,14 @@ std::size_t write_unsorted(const Tally& tally, File& unsorted) {
 // Sorts "quorvane.tmp" into "quorvane.tmo" and judges how the sort ended: an error exit or
 // a kill is a failure, since the sorted file may then hold only part of the list; the stop
 // key's signal, or the stop key pressed while the sort ran, stops the run there.
-void sort_lines(Platform& platform) {
+void sort_lines(Platform& platform, WorkFiles& work_files) {
   bool stop_noted_before = platform.stop_requested();
   SortOutcome outcome = platform.sort({.input = kUnsortedName,
                                        .open_input = Location::kOpenSortInput,
                                        .output = kSortedName,
                                        .create_output = Location::kCreateSorted,
                                        .start = Location::kRunSort});
+  work_files.made(WorkFiles::kSorted);
   if (outcome.interrupted || (!stop_noted_before && platform.stop_requested())) throw Stopped{};
   if (!outcome.exited || outcome.status != 0) fail(code::kSortFailed, Location::kRunSort);
 }
@@ -131,20 +132,23 @@ void require_all_sorted(File& sorted, const SortedLines& lines, std::size_t byte
 
 }  // namespace
 
-std::unique_ptr<File> make_work_files(Platform& platform) {
+std::unique_ptr<File> make_work_files(Platform& platform, WorkFiles& work_files) {
   platform.remove_leftover(kSortedName, Location::kCreateSorted);
-  return platform.create(kUnsortedName, Location::kCreateUnsorted);
+  std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Location::kCreateUnsorted);
+  work_files.made(WorkFiles::kUnsorted);
+  return unsorted;
 }
 
 void report_phase(Platform& platform, const Tally& tally, std::unique_ptr<File> unsorted,
-                  File& report) {
+                  File& report, WorkFiles& work_files) {
   std::size_t bytes = write_unsorted(tally, *unsorted);
-  sort_lines(platform);
+  sort_lines(platform, work_files);
   std::unique_ptr<File> sorted = platform.open_regular(kSortedName, Location::kOpenSorted);
   std::exception_ptr failed;
   SortedLines lines = read_sorted(*sorted, bytes, tally.size(), failed);
   if (!failed) require_all_sorted(*sorted, lines, bytes, tally.size());
   platform.remove(kUnsortedName, Location::kDeleteUnsorted);  // both work files stay till here
+  work_files.deleted(WorkFiles::kUnsorted);
   copy_sorted(platform, lines, report);
   if (failed) std::rethrow_exception(failed);
   sorted->close(Location::kCloseSorted);

@@ -18,8 +18,8 @@ struct TalliedSystem {
   std::uint64_t posts = 0;
 };
 
-/// One area as read: the argument that named it, the number of its posts, and its systems in
-/// the order they were first met.
+/// One area as read: the argument that named it, the number of its posts, and its systems:
+/// those of network posts in the order they were first met, then those of gateway posts.
 struct AreaCount {
   std::string area;
   std::uint64_t posts = 0;

@@ -54,7 +54,7 @@ class GatewayTexts {
   /// whose records are `at_hand` (those after this one), as far as there is room.
   void read_texts_ahead(std::uint64_t post, std::uint64_t count, std::string_view record,
                         std::string_view at_hand) {
-    if (!ahead_ && !given_up_) start_helpers(count - post, record);
+    if (!decided_) start_helpers(count - post, record);
     if (!ahead_) return;
     for (std::uint64_t next = std::max(considered_, post) + 1;
          (next - post) * kRecordSize <= at_hand.size(); ++next) {
@@ -73,17 +73,14 @@ class GatewayTexts {
   }
 
  private:
-  // At a gateway post with `left` posts after it, whose record is `record`.
+  // At the first gateway post whose text takes a read of its own, `left` posts after it,
+  // whose record is `record`: the one decision whether helpers read the texts ahead.
   void start_helpers(std::uint64_t left, std::string_view record) {
-    if (!file_.reads_concurrently()) return;  // asked again at the next gateway post
     if (!own_read_offset(record)) return;
-    given_up_ = true;
-    if (left < kPostsWorthReadingAhead) return;
-    unsigned readers = helpers_.text_readers;
-    if (readers == 0) {
-      readers = spare_processors();
-      if (readers < 2) return;  // one helper beside the scan made it slower than none
-    }
+    decided_ = true;
+    if (!file_.reads_concurrently() || left < kPostsWorthReadingAhead) return;
+    unsigned readers = helpers_.text_readers.value_or(spare_processors());
+    if (!helpers_.text_readers && readers < 2) return;  // one beside the scan: slower than none
     ahead_.emplace(file_, std::min(readers, TextReadAhead::kMostHelpers), helpers_.start_thread);
     if (!ahead_->started()) ahead_.reset();
   }
@@ -104,7 +101,7 @@ class GatewayTexts {
   std::optional<std::uint64_t> file_length_;
   const ScanHelpers& helpers_;
   std::optional<TextReadAhead> ahead_;
-  bool given_up_ = false;         // the helpers will not be started
+  bool decided_ = false;          // whether helpers read ahead: decided once
   std::uint64_t considered_ = 0;  // the last post whose record was looked at for a piece
   char piece_[TextReadAhead::kPieceSize];
 };
@@ -137,11 +134,11 @@ class NetworkEntries {
  public:
   void count(std::string_view record, Tally& tally) {
     if (slots_.empty()) slots_.resize(65536);
-    std::uint16_t& slot = slots_[code(record)];
+    std::uint32_t& slot = slots_[code(record)];
     if (slot != 0) {
       tally.count_entry(slot - 1u);
     } else {
-      slot = static_cast<std::uint16_t>(tally.count(network_key(record)) + 1);
+      slot = static_cast<std::uint32_t>(tally.count(network_key(record)) + 1);
     }
   }
 
@@ -156,7 +153,7 @@ class NetworkEntries {
   static std::uint16_t code(std::string_view record) {
     return static_cast<std::uint16_t>(HeaderRecord(record).network_code());
   }
-  std::vector<std::uint16_t> slots_;  // entry + 1, or 0; made with the first network post
+  std::vector<std::uint32_t> slots_;  // entry + 1, or 0; made with the first network post
 };
 
 // How many records ahead of a network post the entry of a later one is fetched.
@@ -164,30 +161,31 @@ constexpr std::size_t kPrefetchAhead = 4;
 
 }  // namespace
 
-int record_count(std::uint64_t length) {
+std::uint64_t record_count(std::uint64_t length, Limits limits) {
   std::uint64_t count = (length + kRecordSize / 2) / kRecordSize;
-  if (count > INT16_MAX) fail(code::kOverflow, Location::kRecordCount);
-  return static_cast<int>(count);
+  if (limits == Limits::kClassic && count > INT16_MAX)
+    fail(code::kOverflow, Location::kRecordCount);
+  return count;
 }
 
-void scan_posts(File& header, File& text, TextBudget& store, Tally& tally,
+void scan_posts(File& header, File& text, TextBudget& store, Tallies tallies, Limits limits,
                 const ScanHelpers& helpers) {
-  int count = record_count(header.size(Location::kHeaderLength));
+  std::uint64_t count = record_count(header.size(Location::kHeaderLength), limits);
   BufferedReader records(header, Location::kReadRecord);
   GatewayTexts texts(text, helpers);
   NetworkEntries networks;
-  for (int r = 1; r <= count; ++r) {
+  for (std::uint64_t r = 1; r <= count; ++r) {
     store.hold_record(kRecordSize, Location::kHoldRecord);
     std::string_view record = records.next(kRecordSize);
     if (is_gateway_post(record)) {
       texts.read_texts_ahead(r, count, record, records.at_hand());
-      tally.count(gateway_post_key(r, record, texts, store));
+      tallies.gateway.count(gateway_post_key(r, record, texts, store));
     } else {
       std::string_view at_hand = records.at_hand();
       if (at_hand.size() >= kPrefetchAhead * kRecordSize) {
         networks.prefetch(at_hand.substr((kPrefetchAhead - 1) * kRecordSize, kRecordSize));
       }
-      networks.count(record, tally);
+      networks.count(record, tallies.network);
     }
   }
 }

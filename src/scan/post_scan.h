@@ -3,30 +3,47 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <thread>
 
 #include "platform/helper_thread.h"
 #include "platform/platform.h"
+#include "scan/limits.h"
 #include "scan/tally.h"
 #include "scan/text_budget.h"
 
 namespace quorvane {
 
 /// The number of records in a header file of `length` bytes: the whole records, plus one for
-/// a final piece of 91 bytes or more. Failure 6 from 5,930,918 bytes on (more than 32,767).
-int record_count(std::uint64_t length);
+/// a final piece of 91 bytes or more. In the classic run failure 6 from 5,930,918 bytes on
+/// (more than 32,767).
+std::uint64_t record_count(std::uint64_t length, Limits limits = Limits::kClassic);
 
 /// Where the scan's helper threads come from: the system by default; the tests give threads
 /// wherever they run, on one processor too.
 struct ScanHelpers {
   ThreadStarter start_thread = start_beside;
-  /// Threads that read texts ahead: 0 for as many as the spare processors, up to 4.
-  unsigned text_readers = 0;
+  /// Threads that read texts ahead, up to 4; nothing for as many as the spare processors.
+  std::optional<unsigned> text_readers;
+};
+
+/// Where a scan counts its posts: network posts in `network`, gateway posts in `gateway`. The
+/// classic run counts both in one table; a list run keeps them apart, so that a gateway key
+/// equal to a network one (a poster who typed "@ 1500 Fido") is a system of its own.
+struct Tallies {
+  Tally& network;
+  Tally& gateway;
 };
 
 /// Reads every record of `header` and, for gateway posts, the first line of the text from
-/// `text`, and counts each post's origin key in `tally`.
-void scan_posts(File& header, File& text, TextBudget& store, Tally& tally,
+/// `text`, and counts each post's origin key in `tallies`, within `limits` (the record count's).
+void scan_posts(File& header, File& text, TextBudget& store, Tallies tallies, Limits limits,
                 const ScanHelpers& helpers = {});
+
+/// The classic run's scan: every post counted in `tally`, within the classic limits.
+inline void scan_posts(File& header, File& text, TextBudget& store, Tally& tally,
+                       const ScanHelpers& helpers = {}) {
+  scan_posts(header, text, store, {tally, tally}, Limits::kClassic, helpers);
+}
 
 }  // namespace quorvane

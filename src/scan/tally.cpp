@@ -87,13 +87,11 @@ Tally::Probe Tally::probe(std::string_view key) {
 std::size_t Tally::count(std::string_view key) {
   if (slots_.empty()) slots_.resize(kSlots);
   const Probe p = probe(key);
-  const auto tag = static_cast<std::uint8_t>(p.hash >> 56);
   const auto length = static_cast<std::uint8_t>(std::min<std::size_t>(key.size(), 255));
-  std::size_t slot = p.hash & (kSlots - 1);
-  for (; slots_[slot].entry != 0; slot = (slot + 1) & (kSlots - 1)) {
+  for (std::size_t slot = p.hash & mask_; !slots_[slot].empty(); slot = (slot + 1) & mask_) {
     const Slot& s = slots_[slot];
-    if (s.low != p.low || s.high != p.high || s.tag != tag || s.length != length) continue;
-    std::size_t entry = s.entry - 1u;
+    if (s.low != p.low || s.high != p.high || s.length != length) continue;
+    std::size_t entry = s.entry_number();
     if (key.size() > kHeadSize) {
       std::string_view held = this->key(entry);
       if (held.size() != key.size() ||
@@ -104,18 +102,38 @@ std::size_t Tally::count(std::string_view key) {
     count_entry(entry);
     return entry;
   }
-  if (posts_.size() == kMaxSystems) fail(code::kTableFull, Location::kTableFull);
+  if (posts_.size() == most_systems_) {
+    if (most_systems_ == kMaxSystems) fail(code::kTableFull, Location::kTableFull);
+    fail(code::kOutOfMemory, Location::kTakeMemory);  // 16,777,215 systems
+  }
+  if (key_bytes_.size() + key.size() > UINT32_MAX) fail(code::kOutOfMemory, Location::kTakeMemory);
   store_.add_key(key.size(), Location::kStoreKey);
   key_bytes_.append(key);
   key_ends_.push_back(static_cast<std::uint32_t>(key_bytes_.size()));
   posts_.push_back(1);
+  if (4 * posts_.size() > 3 * slots_.size()) {
+    grow();
+  } else {
+    place(posts_.size() - 1, p);
+  }
+  return posts_.size() - 1;
+}
+
+void Tally::place(std::size_t entry, const Probe& p) {
+  std::size_t slot = p.hash & mask_;
+  while (!slots_[slot].empty()) slot = (slot + 1) & mask_;
   Slot& s = slots_[slot];
-  s.entry = static_cast<std::uint16_t>(posts_.size());
-  s.length = length;
-  s.tag = tag;
+  s.entry = static_cast<std::uint16_t>(entry + 1);
+  s.entry_high = static_cast<std::uint8_t>((entry + 1) >> 16);
+  s.length = static_cast<std::uint8_t>(std::min<std::size_t>(key(entry).size(), 255));
   s.low = p.low;
   s.high = p.high;
-  return posts_.size() - 1;
+}
+
+void Tally::grow() {
+  slots_.assign(2 * slots_.size(), Slot{});
+  mask_ = slots_.size() - 1;
+  for (std::size_t entry = 0; entry < size(); ++entry) place(entry, probe(key(entry)));
 }
 
 std::vector<SystemEntry> Tally::entries() const {

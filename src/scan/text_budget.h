@@ -1,4 +1,5 @@
-// The text budget: the memory room that the texts a run holds share, 65,536 bytes in all. It counts
+// The text budget: the memory room that the texts a run holds share, 65,536 bytes in all (a
+// list run has no such limit: its budget takes any text). It counts
 // each system's key in the table (its length plus 8 bytes, nothing when empty), the current
 // header record (the 181 bytes asked for, plus 8) and the current message text (the length
 // asked for, plus 8, nothing when 0, until it is read; then the bytes it holds, which a text
@@ -8,14 +9,19 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "core/failure.h"
+#include "scan/limits.h"
 
 namespace quorvane {
 
 class TextBudget {
  public:
   static constexpr std::size_t kCapacity = 65536;
+
+  explicit TextBudget(Limits limits = Limits::kClassic)
+      : capacity_(limits == Limits::kClassic ? kCapacity : SIZE_MAX) {}
 
   /// Room for a new key of `length` bytes, kept for the rest of the run.
   void add_key(std::size_t length, Location location) {
@@ -43,10 +49,11 @@ class TextBudget {
 
   // `now` of the used room becomes `wanted`, when the budget has room for that.
   std::size_t fit(std::size_t now, std::size_t wanted, Location location) const {
-    if (used() - now + wanted > kCapacity) fail(code::kStoreFull, location);
+    if (used() - now + wanted > capacity_) fail(code::kStoreFull, location);
     return wanted;
   }
 
+  std::size_t capacity_;
   std::size_t keys_ = 0;
   std::size_t record_ = 0;
   std::size_t text_ = 0;

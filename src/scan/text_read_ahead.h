@@ -8,8 +8,8 @@
 // at hand already) is dropped, failed or not, so the run ends as it would without helpers.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -17,7 +17,7 @@
 
 #include "platform/helper_thread.h"
 #include "platform/platform.h"
-#include "scan/hand_off.h"
+#include "scan/work_queue.h"
 
 namespace quorvane {
 
@@ -46,13 +46,12 @@ class TextReadAhead {
   static constexpr unsigned kMostHelpers = 4;
 
  private:
-  // Room for 12 pieces a helper, whichever number of helpers (1 to 4) there is: each slot is
-  // then always read by the same helper, which takes its slots in order.
+  // Room for 12 pieces a helper, whichever number of helpers (1 to 4) there is.
   static constexpr std::size_t kSlots = 48;
 
+  // A piece's place: the scan fills in what to read and hands it to a helper, which reads it
+  // and hands it back; the queues carry it, so one side has it at a time.
   struct Slot {
-    enum State : int { kFree, kAsked, kRead };
-    std::atomic<int> state{kFree};
     std::uint64_t post = 0;
     std::uint64_t offset = 0;
     std::size_t asked = 0;
@@ -61,14 +60,23 @@ class TextReadAhead {
     char bytes[kPieceSize];
   };
 
-  // The reads of helper number `helper`: the pieces asked for in turns `helper`, `helper` +
-  // the number of helpers, and so on, until the helpers stop.
+  // A helper's two queues: the pieces asked of it, in the order asked, and those it has read,
+  // in the same order.
+  struct Queues {
+    WorkQueue<Slot*> asked;
+    WorkQueue<Slot*> read;
+    std::deque<Slot*> taken;  // read, handed over and not yet taken (the scan's side)
+  };
+
+  // The reads of helper number `helper`: the pieces asked of it, until the helpers stop.
   void read_for(unsigned helper);
+  // Ends the helpers' work and waits for the reads under way.
+  void stop();
 
   File& file_;
   unsigned count_;  // helpers meant to run
   std::unique_ptr<Slot[]> slots_;
-  HandOff hand_off_;
+  std::unique_ptr<Queues[]> queues_;  // one pair per helper; piece n goes to helper n % count_
   std::vector<std::thread> helpers_;
   std::uint64_t asked_ = 0;  // pieces asked for so far (the scan's side)
   std::uint64_t taken_ = 0;  // pieces taken or dropped so far (the scan's side)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "core/failure.h"
 #include "platform/platform.h"
@@ -44,25 +45,22 @@ class MemoryFile : public File {
   std::uint64_t position_ = 0;
 };
 
-/// A MemoryFile that reads concurrently when `concurrent` is true (without counting those
-/// reads in `reads`), and whose reads that start at `failing_offset` fail with a device
-/// fault, whichever way they read.
+/// A MemoryFile that reads concurrently when `concurrent` is true, counting the reads made on
+/// other threads than its maker's in `concurrent_reads` (not in `reads`), and whose reads
+/// that start at `failing_offset` fail with a device fault, on whichever thread.
 class ConcurrentMemoryFile : public MemoryFile {
  public:
   explicit ConcurrentMemoryFile(std::string bytes, bool concurrent = true,
                                 std::uint64_t failing_offset = UINT64_MAX)
       : MemoryFile(std::move(bytes)), concurrent_(concurrent), failing_offset_(failing_offset) {}
 
-  bool reads_concurrently() override { return concurrent_; }
+  bool reads_concurrently() const override { return concurrent_; }
   std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t n,
                       Location location) override {
     if (offset == failing_offset_) fail(code::kDeviceFault, location);
-    return MemoryFile::read_at(offset, buffer, n, location);
-  }
-  std::size_t read_at_concurrently(std::uint64_t offset, char* buffer, std::size_t n,
-                                   Location location) override {
+    if (std::this_thread::get_id() == maker_)
+      return MemoryFile::read_at(offset, buffer, n, location);
     concurrent_reads.fetch_add(1);
-    if (offset == failing_offset_) fail(code::kDeviceFault, location);
     if (offset >= bytes().size()) return 0;
     return bytes().copy(buffer, n, offset);
   }
@@ -72,6 +70,7 @@ class ConcurrentMemoryFile : public MemoryFile {
  private:
   bool concurrent_;
   std::uint64_t failing_offset_;
+  std::thread::id maker_ = std::this_thread::get_id();
 };
 
 }  // namespace quorvane::testing

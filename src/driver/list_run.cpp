@@ -1,0 +1,225 @@
+#include "driver/list_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <new>
+#include <optional>
+#include <span>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "core/failure.h"
+#include "driver/argument.h"
+#include "driver/diagnostic.h"
+#include "driver/run.h"
+#include "listing/json_list.h"
+#include "listing/listed_area.h"
+#include "listing/report_list.h"
+#include "listing/table_formats.h"
+#include "platform/cp437_conversion.h"
+#include "platform/helper_thread.h"
+#include "scan/area_scan.h"
+
+namespace quorvane {
+namespace {
+
+// A thread that is never started: with several areas read at once, each area's scan does
+// its reads itself rather than start helpers of its own.
+std::thread no_thread(std::function<void()>) {
+  return {};
+}
+
+// How one area ended: its part of the list, or the failure (or other exception) that ended
+// its reading. The part is made where the area was read, so that the areas' sorts and rows
+// are made as many at once as the areas are read.
+struct AreaOutcome {
+  std::string rows;                  // report, tsv, csv: its lines, the tables' header left out
+  std::optional<ListedArea> listed;  // json: its systems in the classic order
+  std::exception_ptr failed;
+};
+
+// The first line of a table format's list: its column names.
+std::string_view header_line(std::string_view table) {
+  return table.substr(0, table.find('\n') + 1);
+}
+
+// The part of the list that `count` gives in `format`.
+void list_part(ListFormat format, const AreaCount& count, AreaOutcome& outcome) {
+  if (format == ListFormat::kReport) {
+    outcome.rows = report_list(count);
+    return;
+  }
+  ListedArea listed = list_area(count);
+  if (format == ListFormat::kJson) {
+    outcome.listed = std::move(listed);
+    return;
+  }
+  std::span<const ListedArea> one(&listed, 1);
+  outcome.rows = format == ListFormat::kTsv ? tsv_list(one, system_cp437_glyphs())
+                                            : csv_list(one, system_cp437_glyphs());
+  outcome.rows.erase(0, header_line(outcome.rows).size());
+}
+
+AreaCount read_area(Platform& platform, const std::string& area, const ScanHelpers& helpers) {
+  std::unique_ptr<File> header = platform.open_read(area, Location::kOpenHeader);
+  std::unique_ptr<File> text =
+      platform.open_read(text_file_name(area, platform), Location::kOpenText);
+  AreaCount count = count_area(*header, *text, area, helpers);
+  header->close(Location::kCloseHeader);
+  text->close(Location::kCloseText);
+  return count;
+}
+
+// Reads the areas on up to `jobs` threads, each taking the next area not yet taken. Once an
+// area has failed, the areas after it are not started (its failure is the run's, unless an
+// area before it fails too); nor is any once the stop key has been pressed.
+class AreaReaders {
+ public:
+  AreaReaders(Platform& platform, const ListRequest& request, unsigned jobs)
+      : platform_(platform),
+        areas_(request.areas),
+        format_(request.format),
+        outcomes_(areas_.size()),
+        first_failed_(areas_.size()) {
+    const std::vector<std::string>& areas = areas_;
+    helpers_.start_thread = jobs > 1 && areas.size() > 1 ? no_thread : start_beside;
+    start(std::min<std::size_t>(jobs, areas.size()));
+  }
+
+  /// The whole list, the areas' parts in their order; throws the failure of the first area
+  /// that failed.
+  std::string list() {
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    if (platform_.stop_requested()) throw Stopped{};
+    for (AreaOutcome& outcome : outcomes_) {
+      if (outcome.failed) std::rethrow_exception(outcome.failed);
+    }
+    if (format_ == ListFormat::kJson) {
+      std::vector<ListedArea> listed;
+      listed.reserve(outcomes_.size());
+      for (AreaOutcome& outcome : outcomes_) listed.push_back(std::move(*outcome.listed));
+      return json_list(listed, system_cp437_glyphs());
+    }
+    std::string list;
+    if (format_ != ListFormat::kReport) list = tsv_or_csv_of_nothing();
+    std::size_t size = list.size();
+    for (const AreaOutcome& outcome : outcomes_) size += outcome.rows.size();
+    list.reserve(size);
+    for (AreaOutcome& outcome : outcomes_) {
+      list += outcome.rows;
+      std::string().swap(outcome.rows);
+    }
+    return list;
+  }
+
+  /// The area whose reading failed first in the order given; the last one when none did.
+  std::size_t failed_area() const { return std::min(first_failed_.load(), areas_.size() - 1); }
+
+  ~AreaReaders() {
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  // The calling thread reads too: it is the first of the jobs.
+  void start(std::size_t jobs) {
+    for (std::size_t i = 1; i < jobs; ++i) {
+      try {
+        threads_.emplace_back([this] { read_areas(); });
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: the ones started do the work
+      }
+    }
+    read_areas();
+  }
+
+  void read_areas() {
+    for (;;) {
+      std::size_t i = next_++;
+      if (i >= areas_.size() || i > first_failed_ || platform_.stop_requested()) return;
+      try {
+        list_part(format_, read_area(platform_, areas_[i], helpers_), outcomes_[i]);
+      } catch (...) {
+        outcomes_[i].failed = std::current_exception();
+        std::size_t seen = first_failed_;
+        while (i < seen && !first_failed_.compare_exchange_weak(seen, i)) {
+        }
+      }
+    }
+  }
+
+  // The table format's list of no area: its header line alone.
+  std::string tsv_or_csv_of_nothing() const {
+    return format_ == ListFormat::kTsv ? tsv_list({}, system_cp437_glyphs())
+                                       : csv_list({}, system_cp437_glyphs());
+  }
+
+  Platform& platform_;
+  const std::vector<std::string>& areas_;
+  const ListFormat format_;
+  ScanHelpers helpers_;
+  std::vector<AreaOutcome> outcomes_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<std::size_t> first_failed_;
+  std::vector<std::thread> threads_;
+};
+
+unsigned default_jobs() {
+  return spare_processors() + 1;
+}
+
+// Writes the whole list where the request sends it.
+void write_list(Platform& platform, const ListRequest& request, std::string_view list) {
+  if (request.output == "-") {
+    if (platform.stop_requested()) throw Stopped{};
+    platform.write_output(list, Location::kWriteOutput);
+    return;
+  }
+  std::unique_ptr<ReplacingFile> file =
+      platform.replace_file(request.output, Location::kCreateOutput);
+  file->write(list, Location::kWriteOutputFile);
+  if (platform.stop_requested()) throw Stopped{};  // the new file is removed, FILE stays
+  file->commit(Location::kSyncOutput, Location::kRenameOutput);
+}
+
+bool concerns_output(Location location) {
+  std::string_view concerns = location_info(location).concerns;
+  return concerns == kOutputFileLabel || location == Location::kWriteOutput;
+}
+
+// The diagnostic of a failure, naming the area that failed or the output file.
+int report_failure(Platform& platform, const Failure& failure, const std::string& name) {
+  platform.error_line(
+      masked_controls(failure_diagnostic(failure, name, platform), platform.utf8_locale()));
+  return failure.code;
+}
+
+}  // namespace
+
+int run_list(Platform& platform, const ListRequest& request) {
+  unsigned jobs = request.jobs != 0 ? request.jobs : default_jobs();
+  std::optional<AreaReaders> readers;
+  try {
+    try {
+      (void)system_cp437_glyphs();  // made once, before the threads use it
+      readers.emplace(platform, request, jobs);
+      write_list(platform, request, readers->list());
+      return kCompleteStatus;
+    } catch (const Failure& failure) {
+      std::string name = concerns_output(failure.location)
+                             ? request.output
+                             : request.areas[readers ? readers->failed_area() : 0];
+      return report_failure(platform, failure, name);
+    } catch (const std::bad_alloc&) {
+      return report_failure(platform, {code::kOutOfMemory, Location::kTakeMemory}, "");
+    } catch (const std::exception&) {
+      return report_failure(platform, {code::kOtherError, Location::kInternal}, "");
+    }
+  } catch (const Stopped&) {
+    return kStoppedStatus;
+  }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,17 @@
+// A list run: every area named read, up to a number of them at once, the list made in memory
+// in the format asked for, and written only once it is whole, to standard output or in place
+// of the output file. Nothing else is written: no report file, no work files, no console.
+#pragma once
+
+#include "driver/command_line.h"
+#include "platform/platform.h"
+
+namespace quorvane {
+
+/// Runs `request` and gives its exit status: 0 once the whole list is written, the failure
+/// code of the first area (in the order given) that failed, or of the output, with only its
+/// diagnostic on standard error, 130 after the stop key. A run that does not complete leaves
+/// standard output empty and the output file as it was.
+int run_list(Platform& platform, const ListRequest& request);
+
+}  // namespace quorvane

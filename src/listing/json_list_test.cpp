@@ -1,0 +1,128 @@
+#include "listing/json_list.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "listing/glyph_text.h"
+#include "platform/cp437_conversion.h"
+
+namespace quorvane {
+namespace {
+
+using namespace std::string_literals;
+using nlohmann::json;
+
+std::vector<ListedArea> areas_of(std::vector<AreaCount> counts) {
+  return list_areas(counts);
+}
+
+// The document read back by the JSON library, field by field: the version, each area in the
+// order given with its posts, each system in the classic order.
+TEST(JsonList, ParsesBackToTheAreasAndTheirSystems) {
+  std::vector<ListedArea> areas = areas_of({
+      {.area = "AREA1.DAT",
+       .posts = 38,
+       .systems = {{.key = " 1500", .via_gateway = false, .posts = 18},
+                   {.key = "1:105/42", .via_gateway = true, .posts = 3},
+                   {.key = " 1500", .via_gateway = true, .posts = 2},
+                   {.key = " 25000", .via_gateway = false, .posts = 10},
+                   {.key = "-733", .via_gateway = false, .posts = 5}}},
+      {.area = "EMPTY.DAT", .posts = 0, .systems = {}},
+      {.area = "BIG.DAT",
+       .posts = 5000000000,
+       .systems = {{.key = " 7", .via_gateway = false, .posts = 5000000000}}},
+  });
+  const std::string text = json_list(areas, system_cp437_glyphs());
+  EXPECT_TRUE(text.ends_with("}\n"));
+  const json document = json::parse(text);
+  ASSERT_TRUE(document.is_object());
+  EXPECT_EQ(document.size(), 2u);
+  EXPECT_EQ(document.at("version"), 1);
+  const json& listed = document.at("areas");
+  ASSERT_EQ(listed.size(), 3u);
+  struct System {
+    std::string network, node;
+    std::uint64_t posts;
+    std::string via;
+  };
+  const std::vector<System> expected = {{"Fido", "1:105/42", 3, "gateway"},
+                                        {"VirtualNET", "1500", 2, "gateway"},
+                                        {"VirtualNET", "1500", 18, "network"},
+                                        {"WWIVlink", "733", 5, "network"},
+                                        {"WWIVnet", "15000", 10, "network"}};
+  EXPECT_EQ(listed[0].at("area"), "AREA1.DAT");
+  EXPECT_EQ(listed[0].at("posts"), 38);
+  const json& systems = listed[0].at("systems");
+  ASSERT_EQ(systems.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(systems[i].size(), 4u);
+    EXPECT_EQ(systems[i].at("network"), expected[i].network);
+    EXPECT_EQ(systems[i].at("node"), expected[i].node);
+    EXPECT_EQ(systems[i].at("posts").get<std::uint64_t>(), expected[i].posts);
+    EXPECT_EQ(systems[i].at("via"), expected[i].via);
+  }
+  EXPECT_EQ(listed[1], json::parse(R"({"area": "EMPTY.DAT", "posts": 0, "systems": []})"));
+  EXPECT_EQ(listed[2].at("posts").get<std::uint64_t>(), 5000000000u);
+  EXPECT_EQ(listed[2].at("systems")[0].at("posts").get<std::uint64_t>(), 5000000000u);
+  // The fields stand in the order the document describes.
+  EXPECT_LT(text.find("\"version\""), text.find("\"areas\""));
+  EXPECT_LT(text.find("\"network\""), text.find("\"node\""));
+}
+
+// Any byte of an address or of the area's name comes back as its glyph: the JSON text holds
+// no escape for a control character, since none is left.
+TEST(JsonList, BytesOfAnyValueComeBackAsTheirGlyphs) {
+  std::string bytes;
+  for (int byte = 0; byte < 256; ++byte) bytes += static_cast<char>(byte);
+  const std::vector<ListedArea> areas =
+      areas_of({{.area = bytes,
+                 .posts = 1,
+                 .systems = {{.key = ":" + bytes, .via_gateway = true, .posts = 1}}}});
+  const std::string text = json_list(areas, system_cp437_glyphs());
+  const json document = json::parse(text);
+  EXPECT_EQ(document["areas"][0]["area"], glyph_text(bytes, system_cp437_glyphs()));
+  EXPECT_EQ(document["areas"][0]["systems"][0]["node"],
+            glyph_text(":" + bytes, system_cp437_glyphs()));
+  EXPECT_EQ(text.find("\\u00"), std::string::npos);
+  EXPECT_NE(text.find("\\\""), std::string::npos);  // the quote, escaped
+  EXPECT_NE(text.find("\\\\"), std::string::npos);  // the backslash, escaped
+}
+
+TEST(JsonList, IdentityFieldsOnlyWhenAskedAndNullWhereNoListNamesTheSystem) {
+  std::vector<ListedArea> areas =
+      areas_of({{.area = "A.DAT",
+                 .posts = 2,
+                 .systems = {{.key = " 1", .via_gateway = false, .posts = 1},
+                             {.key = " 2", .via_gateway = false, .posts = 1}}}});
+  areas[0].systems[0].identity =
+      SystemIdentity{.name = "Board\x01", .location = "Town", .sysop = "Sysop", .status = "Down"};
+  const json plain = json::parse(json_list(areas, system_cp437_glyphs()));
+  EXPECT_FALSE(plain["areas"][0]["systems"][0].contains("name"));
+  const json with = json::parse(json_list(areas, system_cp437_glyphs(), {.identity = true}));
+  const json& named = with["areas"][0]["systems"][0];
+  EXPECT_EQ(named.at("name"), "Board☺");
+  EXPECT_EQ(named.at("location"), "Town");
+  EXPECT_EQ(named.at("sysop"), "Sysop");
+  EXPECT_EQ(named.at("status"), "Down");
+  const json& unnamed = with["areas"][0]["systems"][1];
+  for (const char* field : {"name", "location", "sysop", "status"}) {
+    EXPECT_TRUE(unnamed.at(field).is_null()) << field;
+  }
+}
+
+// A glyph table whose glyph is no UTF-8 still gives a document that parses: the broken
+// sequence stands as U+FFFD.
+TEST(JsonList, ABrokenGlyphTableStillGivesUtf8) {
+  Cp437UpperGlyphs upper;
+  upper[0x80 - 128] = "\xc3";
+  const Cp437Glyphs glyphs(upper);
+  const std::vector<ListedArea> areas = areas_of({{.area = "A\x80", .posts = 0, .systems = {}}});
+  EXPECT_EQ(json::parse(json_list(areas, glyphs))["areas"][0]["area"], "A\ufffd");
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,31 @@
+// The columns of the table formats (TSV, CSV) and the fields of a JSON system: the five that
+// every list has, and the node list's identity columns when they are asked for.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/cp437.h"
+#include "listing/listed_area.h"
+
+namespace quorvane {
+
+/// Which columns beyond area, network, node, posts and via a list shows.
+struct ListColumns {
+  bool identity = false;  // name, location, sysop, status (empty where no list names it)
+};
+
+/// The names of the columns shown: "area", "network", "node", "posts", "via", then with
+/// `identity` "name", "location", "sysop", "status".
+std::vector<std::string_view> column_names(const ListColumns& columns);
+
+/// "gateway" for posts that came through the gateway, "network" otherwise.
+std::string_view via_name(bool via_gateway);
+
+/// The fields of `system`'s row in column order, each as text whose bytes that are not
+/// printable ASCII are shown as glyphs; `area_text` is the area's name so shown already.
+std::vector<std::string> row_fields(std::string_view area_text, const ListedSystem& system,
+                                    const ListColumns& columns, const Cp437Glyphs& glyphs);
+
+}  // namespace quorvane

@@ -1,0 +1,27 @@
+// One area as the list formats show it: the argument that named it, its number of posts,
+// and its systems' rows in the classic order.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "listing/listed_system.h"
+#include "scan/area_count.h"
+
+namespace quorvane {
+
+struct ListedArea {
+  std::string area;
+  std::uint64_t posts = 0;
+  std::vector<ListedSystem> systems;
+};
+
+/// The rows of `count`, one for each of its systems, in the classic order (classic_order()).
+ListedArea list_area(const AreaCount& count);
+
+/// list_area() of each area, in the order given.
+std::vector<ListedArea> list_areas(std::span<const AreaCount> counts);
+
+}  // namespace quorvane

@@ -1,0 +1,40 @@
+#include "listing/report_list.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "listing/classic_order.h"
+#include "report/banner_text.h"
+
+namespace quorvane {
+namespace {
+
+/// The systems as the classic tally counts them: one per key, however the posts came, in
+/// the order the keys were first met.
+std::vector<TalliedSystem> classic_systems(const std::vector<TalliedSystem>& systems) {
+  std::vector<TalliedSystem> merged;
+  std::unordered_map<std::string_view, std::size_t> entry_of;
+  merged.reserve(systems.size());
+  entry_of.reserve(systems.size());
+  for (const TalliedSystem& system : systems) {
+    auto [at, added] = entry_of.try_emplace(system.key, merged.size());
+    if (added) {
+      merged.push_back({.key = system.key, .via_gateway = false, .posts = system.posts});
+    } else {
+      merged[at->second].posts += system.posts;
+    }
+  }
+  return merged;
+}
+
+}  // namespace
+
+std::string report_list(const AreaCount& count) {
+  std::string out = banner_file_text(kTitle, kDateText);
+  const std::vector<std::string> lines = classic_lines(classic_systems(count.systems));
+  for (std::size_t i : classic_order(lines)) out.append(lines[i]).append("\r\n");
+  return out;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,63 @@
+// The lookup: the systems an area's report names, the entries the lists hold for them, and
+// what a lookup of a system gives. The readers ask it which entries to keep, so that a list
+// of any length costs no more memory than the entries of the systems wanted.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+#include "nodelist/fido_address.h"
+#include "nodelist/list_entry.h"
+
+namespace quorvane {
+
+/// What a lookup gives: the status word and the entry whose fields are shown (the boss
+/// node's for kPointOfBoss; none for kUnlisted and kNotAnAddress). An empty status: no list of
+/// the system's network was given, and the system has no fields at all.
+struct Lookup {
+  std::string_view status;
+  const ListEntry* entry = nullptr;
+};
+
+class Directory {
+ public:
+  /// Wants the system of a gateway post's key (address_of_key); a point's boss node is wanted
+  /// with it. A key that is no address wants nothing.
+  void want_fido_key(std::string_view key);
+  /// Wants node `node` of `network`; a number that is no node number (not whole, below 0,
+  /// above 65535) wants nothing.
+  void want_node(Network network, double node);
+
+  /// True when `address` is wanted and no list has given its entry yet.
+  bool wants(FidoAddress address) const;
+  bool wants(Network network, std::uint16_t node) const;
+  /// Keeps `entry` for a system that wants() it and gives true; false, keeping nothing,
+  /// otherwise: the first list that holds a system wins.
+  bool hold(FidoAddress address, ListEntry entry);
+  bool hold(Network network, std::uint16_t node, ListEntry entry);
+
+  /// Notes that a list of `kind` (for a BBS list, of `network`) is read: from then on the
+  /// systems of its network are looked up.
+  void note_list(ListKind kind, Network network = Network::kVirtualNet);
+
+  /// The lookup of the system of a gateway post's key: its own entry, a point's boss entry,
+  /// unlisted, or not an address. No fields without a nodelist or a pointlist.
+  Lookup look_up_fido_key(std::string_view key) const;
+  /// The lookup of node `node` of `network`: listed or unlisted; no fields without its list.
+  Lookup look_up_node(Network network, double node) const;
+
+ private:
+  using Entries = std::unordered_map<std::uint64_t, std::optional<ListEntry>>;
+  static std::optional<std::uint64_t> node_key(Network network, double node);
+  static bool hold_in(Entries& entries, std::uint64_t key, ListEntry& entry);
+  static const ListEntry* held_in(const Entries& entries, std::uint64_t key);
+
+  Entries fido_;   // by FidoAddress::packed()
+  Entries nodes_;  // by node_key()
+  bool fido_lists_ = false;
+  bool network_lists_[3] = {false, false, false};
+};
+
+}  // namespace quorvane

@@ -1,0 +1,20 @@
+#include "nodelist/list_entry.h"
+
+#include "text/split.h"
+
+namespace quorvane {
+
+std::string name_and_location(const ListEntry& entry) {
+  if (entry.location.empty()) return entry.name;
+  if (entry.name.empty()) return entry.location;
+  return entry.name + ", " + entry.location;
+}
+
+std::optional<Network> network_named(std::string_view name) {
+  if (equal_folded(name, "VirtualNET")) return Network::kVirtualNet;
+  if (equal_folded(name, "WWIVnet")) return Network::kWwivNet;
+  if (equal_folded(name, "WWIVlink")) return Network::kWwivLink;
+  return std::nullopt;
+}
+
+}  // namespace quorvane

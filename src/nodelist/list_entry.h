@@ -1,0 +1,56 @@
+// What the lists tell of one system, and what reading one list came to.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+/// The status words of a lookup.
+namespace status {
+inline constexpr std::string_view kListed = "listed";
+inline constexpr std::string_view kPointOfBoss = "point of boss";
+inline constexpr std::string_view kUnlisted = "unlisted";
+inline constexpr std::string_view kNotAnAddress = "not an address";
+}  // namespace status
+
+/// One system as a list holds it, in the list's bytes (a nodelist's underscores made blanks);
+/// fields the list does not give are empty. `status` is kListed or the keyword's word ("pvt",
+/// "hold", "down", "hub", "host", "region", "zone").
+struct ListEntry {
+  std::string name{};
+  std::string location{};
+  std::string sysop{};
+  std::string phone{};
+  std::string_view status = status::kListed;
+};
+
+/// `NAME, LOCATION`, or `NAME` alone when the location is empty (the location alone when the
+/// name is).
+std::string name_and_location(const ListEntry& entry);
+
+enum class ListKind { kNodelist, kPointlist, kBbsList };
+
+/// The networks whose BBS lists are read: those with 16-bit node numbers.
+enum class Network { kVirtualNet, kWwivNet, kWwivLink };
+
+/// The network named `name` ("VirtualNET", "WWIVnet", "WWIVlink"), letter case ignored.
+std::optional<Network> network_named(std::string_view name);
+
+enum class CheckValue { kNone, kMatched, kWrong };
+
+/// One list as read: its day number and check value (nodelists, and pointlists that carry
+/// them), how many of its data lines did not parse and the first one's line number, and how
+/// many of its entries it held for the lookup.
+struct ListSummary {
+  ListKind kind = ListKind::kNodelist;
+  std::optional<int> day_number;
+  CheckValue check = CheckValue::kNone;
+  std::uint64_t skipped_lines = 0;
+  std::uint64_t first_skipped_line = 0;  // 0 when none was skipped
+  std::uint64_t entries_held = 0;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,58 @@
+#include "nodelist/list_reader.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+ListReader::ListReader(ListKind kind, Directory& directory, bool checked)
+    : directory_(directory), checked_(checked) {
+  summary_.kind = kind;
+}
+
+void ListReader::feed(std::string_view bytes) {
+  if (checked_) check_.feed(bytes);
+  while (!bytes.empty()) {
+    std::size_t end = bytes.find('\n');
+    std::string_view piece = bytes.substr(0, end);
+    if (end == std::string_view::npos) return keep(piece);
+    bytes.remove_prefix(end + 1);
+    if (pending_.empty()) {
+      take_line(piece);
+    } else {
+      keep(piece);
+      take_line(pending_);
+      pending_.clear();
+    }
+  }
+}
+
+ListSummary ListReader::finish() {
+  if (!pending_.empty() && pending_.back() == '\x1a') pending_.pop_back();
+  if (!pending_.empty()) take_line(pending_);
+  pending_.clear();
+  read_end();
+  if (header_) {
+    summary_.day_number = header_->day_number;
+    summary_.check =
+        header_->check_value == check_.value() ? CheckValue::kMatched : CheckValue::kWrong;
+  }
+  return summary_;
+}
+
+void ListReader::keep(std::string_view piece) {
+  pending_.append(piece.substr(0, kKeptBytes - std::min(pending_.size(), kKeptBytes)));
+}
+
+void ListReader::skip(std::uint64_t number) {
+  if (summary_.skipped_lines++ == 0) summary_.first_skipped_line = number;
+}
+
+void ListReader::take_line(std::string_view line) {
+  ++lines_;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.size() > kMaxLineBytes) return skip(lines_);
+  if (lines_ == 1 && checked_) header_ = read_list_header(line);
+  if (!line.empty()) read_line(lines_, line);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,183 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "core/failure.h"
+#include "platform/os_error.h"
+#include "platform/path_rules.h"
+#include "platform/replacing_file.h"
+
+namespace quorvane {
+namespace {
+
+// The signals whose default action ends the process, held off while the new file has a name.
+sigset_t ending_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2}) sigaddset(&set, s);
+  return set;
+}
+
+// The directory part of `path`, "." for a name without one.
+std::string directory_of(const std::string& path) {
+  PathParts parts = split_path(path);
+  return parts.directory.empty() ? "." : std::string(parts.directory);
+}
+
+std::string temporary_name(const std::string& path, unsigned n) {
+  PathParts parts = split_path(path);
+  return std::string(parts.directory) + "." + std::string(parts.name) + ".quorvane-" +
+         std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
+}
+
+void write_all(int fd, std::string_view bytes, Location location) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail_os(errno, location);
+    if (n == 0) fail(code::kDiskFull, location);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+class PosixReplacingFile : public ReplacingFile {
+ public:
+  PosixReplacingFile(const std::string& path, Location location) : path_(path) {
+#ifdef O_TMPFILE
+    fd_ = ::open(directory_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return;
+    // A file system or kernel without unnamed files says so in one of these ways.
+    if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL) fail_os(errno, location, path);
+#endif
+    open_named(location);
+  }
+
+  ~PosixReplacingFile() override {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (holding_signals_) ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+  }
+
+  void write(std::string_view bytes, Location location) override {
+    write_all(fd_, bytes, location);
+  }
+
+  void commit(Location sync, Location rename) override {
+    if (::fsync(fd_) != 0) fail_os(errno, sync);
+    if (temporary_.empty()) name_unnamed(sync, rename);
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail_os(errno, sync);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) fail_os(errno, rename, path_);
+    temporary_.clear();
+    sync_directory();
+  }
+
+ private:
+  void hold_signals() {
+    if (holding_signals_) return;
+    sigset_t ending = ending_signals();
+    ::pthread_sigmask(SIG_BLOCK, &ending, &saved_mask_);
+    holding_signals_ = true;
+  }
+
+  // Holds the ending signals off, then makes the new file by a name of its own.
+  void open_named(Location location) {
+    hold_signals();
+    for (;;) {
+      std::string name = temporary_name(path_, next_++);
+      fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd_ >= 0) {
+        temporary_ = name;
+        return;
+      }
+      if (errno != EEXIST) fail_os(errno, location, path_);
+    }
+  }
+
+  // Gives the unnamed new file a name of its own, the signals held off from then on; where
+  // the system cannot, copies it into a file made by name.
+  void name_unnamed(Location sync, Location rename) {
+    hold_signals();
+    std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+    for (;;) {
+      std::string name = temporary_name(path_, next_++);
+      if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        temporary_ = name;
+        return;
+      }
+      if (errno == EEXIST) continue;
+      if (errno == ENOENT || errno == EPERM || errno == EXDEV) break;  // no /proc to link from
+      fail_os(errno, rename, path_);
+    }
+    copy_to_named(sync, rename);
+  }
+
+  void copy_to_named(Location sync, Location rename) {
+    int unnamed = fd_;
+    fd_ = -1;
+    try {
+      open_named(rename);
+      char buffer[1 << 16];
+      for (off_t at = 0;;) {
+        ssize_t n = ::pread(unnamed, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail_os(errno, rename);
+        if (n == 0) break;
+        write_all(fd_, {buffer, static_cast<std::size_t>(n)}, rename);
+        at += n;
+      }
+      if (::fsync(fd_) != 0) fail_os(errno, sync);
+    } catch (...) {
+      ::close(unnamed);
+      throw;
+    }
+    ::close(unnamed);
+  }
+
+  // The rename reaches the disk too; a directory that cannot be flushed (some file systems
+  // refuse) leaves the rename done all the same.
+  void sync_directory() {
+    int dir = ::open(directory_of(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    (void)::fsync(dir);
+    ::close(dir);
+  }
+
+  std::string path_;
+  std::string temporary_;  // the new file's name while it has one
+  int fd_ = -1;
+  unsigned next_ = 0;
+  bool holding_signals_ = false;
+  sigset_t saved_mask_{};
+};
+
+}  // namespace
+
+std::unique_ptr<ReplacingFile> make_replacing_file(const std::string& path, Location location) {
+  return std::make_unique<PosixReplacingFile>(path, location);
+}
+
+void write_standard_output(std::string_view bytes, Location location) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(1, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{1, POLLOUT, 0};  // a non-blocking output full for the moment
+      if (::poll(&ready, 1, -1) < 0 && errno != EINTR) fail_os(errno, location);
+    } else {
+      fail_os(n == 0 ? ENOSPC : errno, location);
+    }
+  }
+}
+
+}  // namespace quorvane

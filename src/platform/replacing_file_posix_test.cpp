@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <optional>
+
+#include "platform/system_platform.h"
+#include "support/area_builder.h"
+#include "support/binary_run.h"
+#include "support/failure_of.h"
+
+namespace quorvane {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+using Entries = std::map<std::string, std::string>;
+
+// Replaces `path` with `bytes`, committing or not.
+void replace(const std::string& path, std::string_view bytes, bool commit) {
+  auto platform = make_system_platform();
+  std::unique_ptr<ReplacingFile> file = platform->replace_file(path, Location::kCreateOutput);
+  file->write(bytes, Location::kWriteOutputFile);
+  if (commit) file->commit(Location::kSyncOutput, Location::kRenameOutput);
+}
+
+TEST(ReplacingFile, ACommitPutsTheWholeFileInPlaceAndLeavesNothingElse) {
+  TempDir dir;
+  write_file(dir.file("list.tsv"), "the last good list\n");
+  replace(dir.file("list.tsv"), "a\tnew\tlist\n", true);
+  EXPECT_EQ(dir.contents(), (Entries{{"list.tsv", "a\tnew\tlist\n"}}));
+  replace(dir.file("new.tsv"), "", true);  // a file that was not there, and an empty one
+  EXPECT_EQ(dir.contents(), (Entries{{"list.tsv", "a\tnew\tlist\n"}, {"new.tsv", ""}}));
+  struct stat st;
+  ASSERT_EQ(::stat(dir.file("new.tsv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, ::getuid());
+}
+
+TEST(ReplacingFile, WithoutACommitTheOldFileStaysAndNoNewFileIsLeft) {
+  TempDir dir;
+  write_file(dir.file("list.tsv"), "the last good list\n");
+  replace(dir.file("list.tsv"), std::string(1 << 20, 'x'), false);
+  EXPECT_EQ(dir.contents(), (Entries{{"list.tsv", "the last good list\n"}}));
+}
+
+TEST(ReplacingFile, ALinkInPlaceIsReplacedAndItsTargetLeftAlone) {
+  TempDir dir;
+  write_file(dir.file("target"), "kept");
+  ASSERT_EQ(::symlink("target", dir.file("list.tsv").c_str()), 0);
+  replace(dir.file("list.tsv"), "new", true);
+  EXPECT_EQ(dir.contents(), (Entries{{"list.tsv", "new"}, {"target", "kept"}}));
+}
+
+// A failure at any step leaves what stood there, and no new file behind.
+TEST(ReplacingFile, FailuresLeaveTheDirectoryAsItWas) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("a directory").c_str(), 0700), 0);
+  const Entries before = dir.contents();
+  std::optional<Failure> f =
+      testing::failure_of([&] { replace(dir.file("a directory"), "new", true); });
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->code, code::kAccessDenied);
+  EXPECT_EQ(f->location, Location::kRenameOutput);
+  f = testing::failure_of([&] { replace(dir.file("none/list.tsv"), "new", true); });
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->code, code::kPathNotFound);
+  EXPECT_EQ(f->location, Location::kCreateOutput);
+  EXPECT_EQ(dir.contents(), before);
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,98 @@
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/failure.h"
+#include "platform/os_error.h"
+#include "platform/path_rules.h"
+#include "platform/replacing_file.h"
+
+namespace quorvane {
+namespace {
+
+constexpr DWORD kChunk = DWORD{1} << 30;
+
+[[noreturn]] void fail_last_error(Location location) {
+  fail_os(static_cast<int>(::GetLastError()), location);
+}
+
+/// A name of the program's own character set (the one its arguments came in) as UTF-16.
+std::wstring wide(const std::string& text) {
+  if (text.empty()) return {};
+  int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+void write_all(HANDLE handle, std::string_view bytes, Location location) {
+  while (!bytes.empty()) {
+    DWORD put = 0;
+    DWORD ask = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kChunk));
+    if (!::WriteFile(handle, bytes.data(), ask, &put, nullptr)) fail_last_error(location);
+    if (put == 0) fail(code::kDiskFull, location);
+    bytes.remove_prefix(put);
+  }
+}
+
+class WindowsReplacingFile : public ReplacingFile {
+ public:
+  WindowsReplacingFile(const std::string& path, Location location) : path_(wide(path)) {
+    PathParts parts = split_path(path);
+    for (unsigned n = 0;; ++n) {
+      std::wstring name =
+          wide(std::string(parts.directory) + "." + std::string(parts.name) + ".quorvane-" +
+               std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(n) + ".tmp");
+      handle_ = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle_ != INVALID_HANDLE_VALUE) {
+        temporary_ = name;
+        return;
+      }
+      DWORD error = ::GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+        fail_os(static_cast<int>(error), location);
+      }
+    }
+  }
+
+  ~WindowsReplacingFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+    if (!temporary_.empty()) ::DeleteFileW(temporary_.c_str());
+  }
+
+  void write(std::string_view bytes, Location location) override {
+    write_all(handle_, bytes, location);
+  }
+
+  void commit(Location sync, Location rename) override {
+    if (!::FlushFileBuffers(handle_)) fail_last_error(sync);
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    if (!::CloseHandle(handle)) fail_last_error(sync);
+    if (!::MoveFileExW(temporary_.c_str(), path_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      fail_last_error(rename);
+    }
+    temporary_.clear();
+  }
+
+ private:
+  std::wstring path_;
+  std::wstring temporary_;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+}  // namespace
+
+std::unique_ptr<ReplacingFile> make_replacing_file(const std::string& path, Location location) {
+  return std::make_unique<WindowsReplacingFile>(path, location);
+}
+
+void write_standard_output(std::string_view bytes, Location location) {
+  write_all(::GetStdHandle(STD_OUTPUT_HANDLE), bytes, location);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,361 @@
+// End-to-end tests of list runs (--format, -o, -j) on the real binary: each format parsed back
+// by Python's csv and json modules, several areas in their order whatever the jobs, areas past
+// the classic limits, strangers' bytes, and an output file that no failure, stop or kill
+// leaves half-written.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <future>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/area_builder.h"
+#include "support/binary_run.h"
+
+namespace quorvane::testing {
+namespace {
+
+using Contents = std::map<std::string, std::string>;
+
+const std::string kTsvHeader = "area\tnetwork\tnode\tposts\tvia\n";
+
+// Reads a TSV, a CSV and a JSON list with Python's own parsers (strict UTF-8), checks that
+// they hold the same rows, that CSV lines end CR LF and TSV lines LF, that no field holds a
+// control character, and that each JSON area's posts are the sum of its systems'. Prints
+// "same N" for N rows, or what differs.
+const char kChecker[] = R"(import csv, json, sys
+tsv_bytes, csv_bytes = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
+problems = []
+if b'\r' in tsv_bytes: problems.append('CR in TSV')
+if csv_bytes.replace(b'\r\n', b'').count(b'\n') != 0 and b'"' not in csv_bytes:
+    problems.append('bare LF in CSV')
+if not csv_bytes.endswith(b'\r\n'): problems.append('CSV not ended by CR LF')
+tsv_rows = [line.split('\t') for line in tsv_bytes.decode('utf-8').split('\n')[:-1]]
+csv_rows = list(csv.reader(open(sys.argv[2], newline='', encoding='utf-8', errors='strict')))
+doc = json.load(open(sys.argv[3], encoding='utf-8'))
+if doc['version'] != 1: problems.append('version %r' % doc['version'])
+json_rows = [['area', 'network', 'node', 'posts', 'via']]
+for area in doc['areas']:
+    if area['posts'] != sum(s['posts'] for s in area['systems']): problems.append('area posts')
+    for s in area['systems']:
+        json_rows.append([area['area'], s['network'], s['node'], str(s['posts']), s['via']])
+for name, rows in (('csv', csv_rows), ('json', json_rows)):
+    if rows != tsv_rows: problems.append(name + ' rows differ from tsv: %r / %r' % (rows, tsv_rows))
+for row in tsv_rows:
+    for field in row:
+        if any(ord(c) < 32 or 127 <= ord(c) < 160 for c in field): problems.append('control %r' % field)
+print('\n'.join(problems) if problems else 'same %d' % (len(tsv_rows) - 1))
+)";
+
+class ListRunTest : public ::testing::Test {
+ protected:
+  RunResult run(std::vector<std::string> args, std::function<void()> in_child = {}) {
+    return run_in(dir_.path(), {.args = std::move(args), .in_child = std::move(in_child)});
+  }
+  // The three table formats of `args` (areas and options), parsed back by Python; gives
+  // what the checker says and keeps the TSV in `tsv`.
+  std::string parsed_back(const std::vector<std::string>& args, std::string& tsv) {
+    TempDir out;
+    for (std::string format : {"tsv", "csv", "json"}) {
+      std::vector<std::string> words = {"-f", format, "-o", out.file("list." + format)};
+      words.insert(words.end(), args.begin(), args.end());
+      RunResult r = run(words);
+      EXPECT_EQ(r.status, 0) << format << ": " << r.errors;
+      EXPECT_EQ(r.output + r.errors, "") << format;
+    }
+    write_file(out.file("check.py"), kChecker);
+    RunResult check = run_in(out.path(), {.args = {"check.py", "list.tsv", "list.csv", "list.json"},
+                                          .program = "python3"});
+    EXPECT_EQ(check.status, 0) << check.errors;
+    tsv = read_file(out.file("list.tsv"));
+    return check.output;
+  }
+  TempDir dir_;
+};
+
+TEST_F(ListRunTest, EachFormatOfTheSampleAreaParsesBackToTheSameRows) {
+  sample_area().write(dir_.path(), "AREA1");
+  std::string tsv;
+  EXPECT_EQ(parsed_back({"AREA1.DAT"}, tsv), "same 10\n");
+  EXPECT_EQ(tsv, kTsvHeader +
+                     "AREA1.DAT\tFido\t1:105/42\t3\tgateway\n"
+                     "AREA1.DAT\tFido\t2:250/1200.15\t2\tgateway\n"
+                     "AREA1.DAT\tFido\t3:633/410\t1\tgateway\n"
+                     "AREA1.DAT\tVirtualNET\t0\t1\tgateway\n"
+                     "AREA1.DAT\tVirtualNET\t7\t1\tnetwork\n"
+                     "AREA1.DAT\tVirtualNET\t1500\t18\tnetwork\n"
+                     "AREA1.DAT\tWWIVlink\t1\t1\tnetwork\n"
+                     "AREA1.DAT\tWWIVlink\t2071\t9\tnetwork\n"
+                     "AREA1.DAT\tWWIVnet\t0\t1\tnetwork\n"
+                     "AREA1.DAT\tWWIVnet\t2000\t5\tnetwork\n");
+  // Standard output holds the same list and nothing else; the run leaves no file behind.
+  const Contents before = dir_.contents();
+  RunResult r = run({"--format=tsv", "AREA1.DAT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, tsv);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(dir_.contents(), before);
+}
+
+TEST_F(ListRunTest, TheReportFormatIsWhatTheClassicRunLeavesInQuorvaneTxt) {
+  sample_area().write(dir_.path(), "AREA1");
+  RunResult list = run({"-o", "-", "AREA1.DAT"});
+  RunResult to_file = run({"-o", "list.txt", "AREA1.DAT"});
+  RunResult classic = run({"AREA1.DAT"});
+  EXPECT_EQ(list.status + to_file.status + classic.status, 0);
+  EXPECT_EQ(list.output, read_file(dir_.file("quorvane.txt")));
+  EXPECT_EQ(read_file(dir_.file("list.txt")), read_file(dir_.file("quorvane.txt")));
+  EXPECT_EQ(list.errors + to_file.output + to_file.errors, "");
+}
+
+TEST_F(ListRunTest, SeveralAreasComeInTheirOrderWhateverTheJobs) {
+  std::vector<std::string> args;
+  for (int i = 0; i < 24; ++i) {
+    AreaBuilder area;
+    for (int p = 0; p <= i * 50; ++p) area.network_post(static_cast<std::int16_t>(p % (i + 3)));
+    area.gateway_post("x @" + std::to_string(i) + ":1/1 Fido\r");
+    std::string name = "A" + std::to_string((i * 7) % 24);  // given out of their names' order
+    area.write(dir_.path(), name);
+    args.push_back(name + ".DAT");
+  }
+  std::string expected;
+  for (std::string jobs : {"1", "8", ""}) {
+    std::vector<std::string> words = {"-f", "tsv"};
+    if (!jobs.empty()) words.insert(words.end(), {"-j", jobs});
+    words.insert(words.end(), args.begin(), args.end());
+    RunResult r = run(words);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    if (expected.empty()) expected = r.output;
+    EXPECT_EQ(r.output, expected) << "-j " << jobs;
+  }
+  std::vector<std::string> order;  // the areas as they come in the list
+  for (std::size_t at = expected.find('\n') + 1; at < expected.size();
+       at = expected.find('\n', at) + 1) {
+    std::string area = expected.substr(at, expected.find('\t', at) - at);
+    if (order.empty() || order.back() != area) order.push_back(area);
+  }
+  EXPECT_EQ(order, args);
+  std::string tsv;
+  args.insert(args.begin(), {"-j", "8"});
+  EXPECT_NE(parsed_back(args, tsv).find("same "), std::string::npos);
+  EXPECT_EQ(tsv, expected);
+}
+
+// An area past every classic limit (posts, systems, one system's count, the text store), and
+// a poster who typed a network node after the gateway's "@": lists, not failures.
+TEST_F(ListRunTest, AreasBeyondTheClassicLimitsAndEqualKeysOfBothKinds) {
+  AreaBuilder posts;
+  for (int i = 0; i < 40000; ++i) posts.network_post(1500);
+  posts.gateway_post("Al @ 1500 Fido\r").gateway_post("Al @ 1500 Fido\r");
+  posts.write(dir_.path(), "POSTS");
+  AreaBuilder systems;
+  for (int i = 0; i < 6000; ++i) systems.gateway_post("x @1:" + std::to_string(i) + "/1 Fido\r");
+  systems.write(dir_.path(), "SYSTEMS");
+
+  RunResult classic = run({"POSTS.DAT"});
+  EXPECT_EQ(classic.status, 6);  // the classic run still fails
+  std::string tsv;
+  EXPECT_EQ(parsed_back({"POSTS.DAT", "SYSTEMS.DAT"}, tsv), "same 6002\n");
+  EXPECT_EQ(tsv.substr(0, tsv.find("SYSTEMS.DAT")),
+            kTsvHeader + "POSTS.DAT\tVirtualNET\t1500\t2\tgateway\n" +
+                "POSTS.DAT\tVirtualNET\t1500\t40000\tnetwork\n");
+  RunResult report = run({"-o", "-", "POSTS.DAT"});
+  EXPECT_EQ(report.status, 0);
+  EXPECT_NE(report.output.find("VirtualNET Node  1500        %40002  Posts\r\n"), std::string::npos)
+      << report.output;
+}
+
+// Every byte but CR and LF (which end the first line) in an address, and quotes and commas
+// that CSV must quote: valid UTF-8 without a control character in every format.
+TEST_F(ListRunTest, AnyBytesOfAnAddressGiveValidUtf8WithoutControls) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    if (b != '\r' && b != '\n') all += static_cast<char>(b);
+  }
+  AreaBuilder area;
+  area.gateway_post("x @" + all + " Fido\r").gateway_post("y @1:2/3 \"q\",\tz Fido\r");
+  area.gateway_post(
+      "z @\x1b[2J\x9b"
+      "31m Fido\r");
+  area.write(dir_.path(), "AREA1");
+  std::string tsv;
+  EXPECT_EQ(parsed_back({"AREA1.DAT"}, tsv), "same 3\n");
+  EXPECT_NE(tsv.find("1:2/3 \"q\",\xe2\x97\x8bz"), std::string::npos) << tsv;  // the tab as ○
+}
+
+// A failure leaves standard output empty and the output file as it was, with only the
+// diagnostic, and the failure code as the exit status.
+TEST_F(ListRunTest, AFailureLeavesTheOutputAsItWas) {
+  sample_area().write(dir_.path(), "AREA1");
+  AreaBuilder()
+      .network_post(1)
+      .raw_record(header_record("FIDO GATEWAY", 0).substr(0, 100))
+      .write(dir_.path(), "SHORT");
+  ASSERT_EQ(::mkdir(dir_.file("taken").c_str(), 0700), 0);
+  write_file(dir_.file("list.tsv"), "the last good list\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{"-f", "tsv", "-o", "list.tsv", "AREA1.DAT", "AREA2.DAT"},
+       53,
+       "quorvane: AREA2.DAT: no such file (error 53 at 110)\n"},
+      {{"-f", "json", "AREA1.DAT", "AREA2.DAT", "AREA1.DAT"},
+       53,
+       "quorvane: AREA2.DAT: no such file (error 53 at 110)\n"},
+      {{"-f", "csv", "-j", "1", "-o", "list.tsv", "AREA1.DAT", "SHORT.DAT"},
+       5,
+       "quorvane: SHORT.DAT: the last header record is too short for a gateway post (error 5 at "
+       "251)\n"},
+      {{"-f", "tsv", "-o", "none/list.tsv", "AREA1.DAT"},
+       76,
+       "quorvane: none/list.tsv: no such directory (error 76 at 401)\n"},
+      {{"-f", "tsv", "-o", "taken", "AREA1.DAT"},
+       75,
+       "quorvane: taken: access denied (error 75 at 404)\n"},
+  };
+  const Contents before = dir_.contents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.errors, c.errors);
+    EXPECT_EQ(dir_.contents(), before);
+  }
+}
+
+// Usage errors of list runs and the classic run's refusal of several areas.
+TEST_F(ListRunTest, WrongCommandLinesGetTheUsageMessage) {
+  sample_area().write(dir_.path(), "AREA1");
+  const std::string usage =
+      "*** You must run specifying the file name of the database to be examined ***\n"
+      "*** by running the program as QUORVANE XXXXXXXX.DAT ***\n";
+  const std::string several =
+      " given (*.DAT gives every area it matches): name one, or list them all with "
+      "--format=tsv, csv or json\n"
+      "quorvane: usage: quorvane AREA.DAT\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"AREA1.DAT", "AREA2.DAT", "AREA3.DAT"}, "quorvane: one area at a time, 3" + several},
+      {{"-o", "list.txt", "AREA1.DAT", "AREA1.DAT"},
+       "quorvane: the report format takes one area, 2" + several},
+      {{"--format=xml", "AREA1.DAT"},
+       "quorvane: unknown format 'xml' (report, tsv, csv or json)\n"
+       "quorvane: usage: quorvane AREA.DAT\n"},
+  };
+  const Contents before = dir_.contents();
+  for (const auto& [args, errors] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    RunResult r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, usage);
+    EXPECT_EQ(r.errors, errors);
+    EXPECT_EQ(dir_.contents(), before);
+  }
+}
+
+TEST_F(ListRunTest, AReadOnlyCurrentDirectoryIsNoHindrance) {
+  if (under_runner()) GTEST_SKIP() << "POSIX file modes";
+  sample_area().write(dir_.path(), "AREA1");
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+  RunResult r = run({"-f", "csv", "AREA1.DAT"}, drop_root);
+  ::chmod(dir_.path().c_str(), 0755);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output.substr(0, 29), "area,network,node,posts,via\r\n");
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin"}));
+}
+
+// A large run: 20 areas of 12,000 systems each, some 7 MB of TSV.
+class LargeListRunTest : public ListRunTest {
+ protected:
+  void SetUp() override {
+    AreaBuilder area;
+    for (int i = 0; i < 12000; ++i) area.gateway_post("x @1:" + std::to_string(i) + "/1 Fido\r");
+    args_ = {"-f", "tsv", "-o", "list.tsv"};
+    for (int i = 0; i < 20; ++i) {
+      area.write(dir_.path(), "A" + std::to_string(i));
+      args_.push_back("A" + std::to_string(i) + ".DAT");
+    }
+    write_file(dir_.file("list.tsv"), "the last good list\n");
+    before_ = dir_.entries();
+  }
+  // The directory holds the entries it held before (the areas are only read), with list.tsv
+  // either as it was or `complete`.
+  void expect_old_or(const std::string& complete) {
+    EXPECT_EQ(dir_.entries(), before_);
+    std::string now = read_file(dir_.file("list.tsv"));
+    EXPECT_TRUE(now == "the last good list\n" || now == complete) << now.size();
+  }
+  // For in_child: sends `signal` to the run `delay_us` microseconds after it starts.
+  static std::function<void()> signal_after(int signal, int delay_us) {
+    return [signal, delay_us] {
+      const pid_t run = ::getpid();
+      if (::fork() == 0) {
+        ::usleep(static_cast<useconds_t>(delay_us));
+        ::kill(run, signal);
+        _exit(0);
+      }
+    };
+  }
+  std::vector<std::string> args_;
+  std::vector<std::string> before_;
+};
+
+// Ctrl+C or a kill at any moment: the run ends by it, or completes; list.tsv is then the
+// last good list or the whole new one, and no other file is left.
+TEST_F(LargeListRunTest, CtrlCOrAKillAtAnyMomentLeavesTheOldListOrTheWholeNewOne) {
+  if (under_runner()) GTEST_SKIP() << "POSIX signals";
+  RunResult whole = run(args_);
+  ASSERT_EQ(whole.status, 0) << whole.errors;
+  const std::string complete = read_file(dir_.file("list.tsv"));
+  ASSERT_GT(complete.size(), 6000000u);
+  write_file(dir_.file("list.tsv"), "the last good list\n");
+  int stopped = 0, killed = 0;
+  for (int delay_us : {0, 2000, 10000, 30000, 60000, 100000, 150000, 250000, 400000, 700000}) {
+    for (int signal : {SIGINT, SIGKILL}) {
+      SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(delay_us) + " us");
+      RunResult r = run(args_, signal_after(signal, delay_us));
+      if (r.status == 0) {
+        EXPECT_EQ(read_file(dir_.file("list.tsv")), complete);
+      } else {
+        EXPECT_EQ(r.signal, signal) << r.errors;  // Ctrl+C ends it as SIGINT does: 130
+        (signal == SIGINT ? stopped : killed)++;
+      }
+      EXPECT_EQ(r.output, "");
+      expect_old_or(complete);
+      write_file(dir_.file("list.tsv"), "the last good list\n");
+    }
+  }
+  EXPECT_GT(stopped, 0);
+  EXPECT_GT(killed, 0);
+}
+
+TEST_F(LargeListRunTest, TwoRunsWritingOneFileBothCompleteWithOneWholeList) {
+  RunResult one = run(args_);
+  const std::string first = read_file(dir_.file("list.tsv"));
+  std::vector<std::string> other = args_;
+  other.resize(other.size() - 10);  // a list of fewer areas
+  RunResult two = run(other);
+  const std::string second = read_file(dir_.file("list.tsv"));
+  ASSERT_NE(first, second);
+  for (int round = 0; round < 3; ++round) {
+    auto a = std::async(std::launch::async, [&] { return run(args_); });
+    auto b = std::async(std::launch::async, [&] { return run(other); });
+    RunResult ra = a.get(), rb = b.get();
+    EXPECT_EQ(ra.status, 0) << ra.errors;
+    EXPECT_EQ(rb.status, 0) << rb.errors;
+    std::string now = read_file(dir_.file("list.tsv"));
+    EXPECT_TRUE(now == first || now == second) << now.size();
+    EXPECT_EQ(dir_.entries(), before_);
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::testing
