@@ -158,7 +158,7 @@ TEST(RealFaults, FullDiskAndFileSizeLimit) {
        .console = banner_console(),
        .line = failure_line(61, 101),
        .diagnostic = diagnostic("quorvane.txt", "the disk is full or the file too large", 61, 101),
-       .made = {{"quorvane.txt", banner.substr(0, 100)}, {"quorvane.tmp", ""}}},
+       .made = {{"quorvane.txt", banner.substr(0, 100)}}},
       {.fault = "file size limit inside the second report line",
        .area = three_systems(),
        .in_child = file_size_limit(in_lines),
@@ -185,7 +185,7 @@ TEST(RealFaults, FullDiskAndFileSizeLimit) {
        .line = failure_line(61, 301),
        .diagnostic = diagnostic("quorvane.tmp", "the disk is full or the file too large", 61, 301),
        .made = {{"quorvane.txt", banner}},
-       .removed = {"quorvane.tmp"}},
+       .removed = {"quorvane.tmp", "quorvane.tmo"}},  // the leftover sorted one went first
   };
   for (const RealFault& c : cases) expect_real_fault(c);
 }
