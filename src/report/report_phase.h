@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "report/work_files.h"
@@ -19,8 +21,11 @@ std::unique_ptr<File> make_work_files(Platform& platform, WorkFiles& work_files)
 /// Writes the report lines of `tally` to `unsorted` (from make_work_files), sorts, shows and
 /// copies them after what `report` holds, noting in `work_files` each work file as it is made
 /// and deleted. Closes the sorted work file at its end; the caller deletes it once the area's
-/// files and the report file are closed.
+/// files and the report file are closed. `suffixes`, when given, holds for each entry of
+/// `tally` what its line gains after its text once sorted (empty for none): the sort sees the
+/// lines without it, so the order stays the classic one.
 void report_phase(Platform& platform, const Tally& tally, std::unique_ptr<File> unsorted,
-                  File& report, WorkFiles& work_files);
+                  File& report, WorkFiles& work_files,
+                  const std::vector<std::string>& suffixes = {});
 
 }  // namespace quorvane

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "driver/command_line.h"
 #include "platform/platform.h"
 
 namespace quorvane::testing {
@@ -118,8 +119,9 @@ class InProcessRun {
   InProcessRun& operator=(const InProcessRun&) = delete;
 
   FaultPlatform& faults() { return *faults_; }
-  /// Runs the program on `argument` in `dir`; gives its exit status.
-  int run(const std::string& dir, std::string_view argument);
+  /// Runs the program on `argument` in `dir` (with `node_lists`); gives its exit status.
+  int run(const std::string& dir, std::string_view argument,
+          const std::vector<NodeListFile>& node_lists = {});
 
  private:
   struct sigaction saved_[3];
