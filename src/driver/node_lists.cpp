@@ -1,6 +1,10 @@
 #include "driver/node_lists.h"
 
+#include <exception>
+#include <thread>
+
 #include "nodelist/bbs_list_reader.h"
+#include "nodelist/list_check.h"
 #include "nodelist/nodelist_reader.h"
 #include "nodelist/pointlist_reader.h"
 #include "text/number_read.h"
@@ -55,14 +59,67 @@ std::optional<NumberedNode> numbered_node(const ListedSystem& row) {
 
 }  // namespace
 
-NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files) {
+// The check value of one list, worked out from a file of its own on a helper thread while
+// the areas are scanned: the CRC is a third of the cost of reading a large nodelist, and the
+// scan leaves processors free. Without a thread it is worked out when the list is read.
+struct NodeLists::BesideCheck {
+  std::unique_ptr<File> file;
+  RunningCheck check;
+  std::exception_ptr failed;
+  std::thread thread;
+
+  void run() {
+    try {
+      std::string buffer(std::size_t{1} << 16, '\0');
+      while (std::size_t got = file->read(buffer.data(), buffer.size(), Location::kReadNodeList)) {
+        check.feed(std::string_view(buffer).substr(0, got));
+      }
+    } catch (...) {
+      failed = std::current_exception();
+    }
+  }
+  /// The check value, once worked out; throws the failure of its reading.
+  std::uint16_t value() {
+    if (thread.joinable()) {
+      thread.join();
+    } else {
+      run();
+    }
+    if (failed) std::rethrow_exception(failed);
+    return check.value();
+  }
+};
+
+NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files,
+                     ThreadStarter start_thread) {
   for (const NodeListFile& file : files) {
+    std::unique_ptr<BesideCheck> check;
     try {
       open_.push_back(platform.open_read(file.file, Location::kOpenNodeList));
+      if (file.kind != ListKind::kBbsList) {
+        check = std::make_unique<BesideCheck>();
+        check->file = platform.open_read(file.file, Location::kOpenNodeList);
+      }
     } catch (const Failure& failure) {
+      join_checks();  // the destructor does not run for a constructor that throws
       throw NodeListFailure{failure, file.file};
     }
+    if (check) {
+      BesideCheck* beside = check.get();
+      check->thread = start_thread([beside] { beside->run(); });
+    }
+    checks_.push_back(std::move(check));
     read_.push_back({.file = file, .summary = {}});
+  }
+}
+
+NodeLists::~NodeLists() {
+  join_checks();
+}
+
+void NodeLists::join_checks() {
+  for (std::unique_ptr<BesideCheck>& check : checks_) {
+    if (check && check->thread.joinable()) check->thread.join();
   }
 }
 
@@ -77,14 +134,20 @@ void NodeLists::want(std::string_view key) {
 void NodeLists::read() {
   for (std::size_t i = 0; i < open_.size(); ++i) {
     std::unique_ptr<ListReader> reader = reader_of(read_[i].file, directory_);
+    std::uint16_t check_value = 0;
     try {
+      if (checks_[i]) reader->check_apart();
       feed_file(*open_[i], *reader);
       open_[i]->close(Location::kReadNodeList);
+      if (checks_[i]) {
+        check_value = checks_[i]->value();
+        checks_[i]->file->close(Location::kReadNodeList);
+      }
     } catch (const Failure& failure) {
       throw NodeListFailure{failure, read_[i].file.file};
     }
     open_[i].reset();
-    read_[i].summary = reader->finish();
+    read_[i].summary = reader->finish(check_value);
   }
 }
 

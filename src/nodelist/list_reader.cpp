@@ -10,7 +10,7 @@ ListReader::ListReader(ListKind kind, Directory& directory, bool checked)
 }
 
 void ListReader::feed(std::string_view bytes) {
-  if (checked_) check_.feed(bytes);
+  if (checked_ && !check_apart_) check_.feed(bytes);
   while (!bytes.empty()) {
     std::size_t end = bytes.find('\n');
     std::string_view piece = bytes.substr(0, end);
@@ -26,15 +26,15 @@ void ListReader::feed(std::string_view bytes) {
   }
 }
 
-ListSummary ListReader::finish() {
+ListSummary ListReader::finish(std::uint16_t check_value) {
   if (!pending_.empty() && pending_.back() == '\x1a') pending_.pop_back();
   if (!pending_.empty()) take_line(pending_);
   pending_.clear();
   read_end();
   if (header_) {
     summary_.day_number = header_->day_number;
-    summary_.check =
-        header_->check_value == check_.value() ? CheckValue::kMatched : CheckValue::kWrong;
+    std::uint16_t value = check_apart_ ? check_value : check_.value();
+    summary_.check = header_->check_value == value ? CheckValue::kMatched : CheckValue::kWrong;
   }
   return summary_;
 }

@@ -26,8 +26,12 @@ class ListReader {
 
   /// Reads the next piece of the list.
   void feed(std::string_view bytes);
-  /// Reads the end of the list and gives what reading it came to.
-  ListSummary finish();
+  /// Leaves the check value to the caller, who works it out beside the reading (a
+  /// RunningCheck fed the same bytes) and hands it to finish().
+  void check_apart() { check_apart_ = true; }
+  /// Reads the end of the list and gives what reading it came to; `check_value` is the one
+  /// worked out apart, after check_apart().
+  ListSummary finish(std::uint16_t check_value = 0);
 
  protected:
   /// A reader that holds the entries `directory` wants; `checked`: the first line may carry
@@ -54,6 +58,7 @@ class ListReader {
 
   ListSummary summary_;
   bool checked_;
+  bool check_apart_ = false;
   std::optional<ListHeader> header_;
   RunningCheck check_;
   std::string pending_;  // the start of a line that a later piece ends, up to kKeptBytes
