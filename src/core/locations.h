@@ -53,6 +53,8 @@
   X(kWriteOutputFile, 402, "FILE", "write the list to the new file beside FILE")                \
   X(kSyncOutput, 403, "FILE", "flush the new file beside FILE to disk and close it")             \
   X(kRenameOutput, 404, "FILE", "rename the new file over FILE")                                 \
+  X(kOpenNodeList, 450, "LIST", "open a node list (--nodelist, --pointlist or --bbslist) for reading") \
+  X(kReadNodeList, 451, "LIST", "read a node list")                                              \
   X(kTakeMemory, 900, "", "take memory for the run's data")                                       \
   X(kInternal, 901, "", "any other fault inside the program")
 // clang-format on
@@ -68,6 +70,7 @@ enum class Location : std::uint32_t {
 inline constexpr std::string_view kHeaderFileLabel = "NAME.DAT";
 inline constexpr std::string_view kTextFileLabel = "NAME.bin";
 inline constexpr std::string_view kOutputFileLabel = "FILE";
+inline constexpr std::string_view kNodeListLabel = "LIST";  // the node list as its option names it
 
 struct LocationInfo {
   Location location;

@@ -95,6 +95,9 @@ struct ValuedOption {
 constexpr ValuedOption kFormatOption{"-f", "--format"};
 constexpr ValuedOption kOutputOption{"-o", "--output"};
 constexpr ValuedOption kJobsOption{"-j", "--jobs"};
+constexpr ValuedOption kNodelistOption{"", "--nodelist"};
+constexpr ValuedOption kPointlistOption{"", "--pointlist"};
+constexpr ValuedOption kBbsListOption{"", "--bbslist"};
 
 // Whether words[i] is `option`; if so, `value` is its value (from words[i + 1], when that is
 // where it stands: i then moves on to it), or nothing when the words end first.
@@ -110,7 +113,7 @@ bool match_option(std::span<const char* const> words, std::size_t& i, const Valu
     value = std::string(word.substr(long_prefix.size()));
     return true;
   }
-  if (word.size() > 2 && word.starts_with(option.short_name)) {
+  if (!option.short_name.empty() && word.size() > 2 && word.starts_with(option.short_name)) {
     value = std::string(word.substr(2));
     return true;
   }
@@ -130,6 +133,42 @@ std::optional<unsigned> jobs_named(std::string_view text) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
   if (error != std::errc() || end != text.data() + text.size() || jobs == 0) return std::nullopt;
   return jobs;
+}
+
+// Takes a node list option at words[i] into `lists`, when it is one (`matched`); what is
+// wrong with it, if anything.
+std::optional<std::string> take_node_list_option(std::span<const char* const> words, std::size_t& i,
+                                                 std::vector<NodeListFile>& lists, bool& matched) {
+  std::string word = words[i];
+  std::optional<std::string> value;
+  NodeListFile list;
+  matched = true;
+  if (match_option(words, i, kNodelistOption, value)) {
+    list.kind = ListKind::kNodelist;
+  } else if (match_option(words, i, kPointlistOption, value)) {
+    list.kind = ListKind::kPointlist;
+  } else if (match_option(words, i, kBbsListOption, value)) {
+    list.kind = ListKind::kBbsList;
+  } else {
+    matched = false;
+    return std::nullopt;
+  }
+  if (!value || value->empty()) return "option '" + word + "' needs a file (see quorvane --help)";
+  list.file = *value;
+  if (list.kind == ListKind::kBbsList) {
+    std::size_t equals = value->find('=');
+    std::optional<NumberedNetwork> network = network_named(value->substr(0, equals));
+    if (equals == std::string::npos || !network || equals + 1 == value->size())
+      return "--bbslist needs NETWORK=FILE, NETWORK one of VirtualNET, WWIVnet, WWIVlink";
+    for (const NodeListFile& given : lists) {
+      if (given.kind == ListKind::kBbsList && given.network == *network)
+        return "one BBS list per network: --bbslist=" + value->substr(0, equals) + " given twice";
+    }
+    list.network = *network;
+    list.file = value->substr(equals + 1);
+  }
+  lists.push_back(std::move(list));
+  return std::nullopt;
 }
 
 // Takes the list option at words[i] into `list`; what is wrong with it, if anything.
@@ -173,6 +212,7 @@ Command list_command(const ListOptions& list, std::vector<std::string> areas) {
 
 Command parse_command_line(std::span<const char* const> words) {
   ListOptions list;
+  std::vector<NodeListFile> node_lists;
   std::vector<std::string> areas;
   bool options = true;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -182,16 +222,22 @@ Command parse_command_line(std::span<const char* const> words) {
     } else if (options && !word.empty() && word.front() == '-') {
       if (is(word, "-h", "--help")) return {.action = Command::Action::kHelp};
       if (is(word, "-V", "--version")) return {.action = Command::Action::kVersion};
-      std::optional<std::string> problem = take_list_option(words, i, list);
+      bool node_list = false;
+      std::optional<std::string> problem = take_node_list_option(words, i, node_lists, node_list);
+      if (!node_list) problem = take_list_option(words, i, list);
       if (problem) return usage_error(*problem);
     } else {
       areas.emplace_back(word);
     }
   }
-  if (list.format || list.output) return list_command(list, std::move(areas));
+  if (list.format || list.output) {
+    Command command = list_command(list, std::move(areas));
+    command.node_lists = std::move(node_lists);
+    return command;
+  }
   if (list.jobs) return usage_error("-j is for list runs: add --format=FORMAT or -o FILE");
   if (areas.size() > 1) return usage_error(several_areas("one area at a time", areas));
-  Command command;
+  Command command{.node_lists = std::move(node_lists)};
   if (!areas.empty()) {
     const char* area = areas.front().c_str();
     command.argument = command_argument(std::span<const char* const>(&area, 1));
@@ -218,9 +264,9 @@ int run_command_line(Platform& platform, std::span<const char* const> words) {
         status = refuse(platform, command.problem);
         break;
       case Command::Action::kRun:
-        return run(platform, command.argument);
+        return run(platform, command.argument, command.node_lists);
       case Command::Action::kList:
-        return run_list(platform, command.list);
+        return run_list(platform, command.list, command.node_lists);
     }
     platform.console().flush();  // help that standard output could not take is a failure
   } catch (const Stopped&) {

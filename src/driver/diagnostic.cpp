@@ -9,7 +9,7 @@ std::string concerned_name(Location location, std::string_view argument, const P
   std::string_view concerns = location_info(location).concerns;
   if (concerns == kHeaderFileLabel) return std::string(argument);
   if (concerns == kTextFileLabel) return text_file_name(argument, platform);
-  if (concerns == kOutputFileLabel) return std::string(argument);
+  if (concerns == kOutputFileLabel || concerns == kNodeListLabel) return std::string(argument);
   return std::string(concerns);
 }
 

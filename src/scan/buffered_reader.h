@@ -1,5 +1,6 @@
 // Reading a file from its start through a buffer, in large pieces, never positioning it: the
-// header file's records and the sorted work file's lines are read this way.
+// scan reads the header file's records this way (post_scan.cpp), and the report the sorted
+// work file's lines (report/line_reader.h), in the layer above.
 #pragma once
 
 #include <string_view>

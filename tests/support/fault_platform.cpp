@@ -201,7 +201,8 @@ InProcessRun::~InProcessRun() {
   for (int i = 0; i < 3; ++i) ::sigaction(kSystemSignals[i], &saved_[i], nullptr);
 }
 
-int InProcessRun::run(const std::string& dir, std::string_view argument) {
+int InProcessRun::run(const std::string& dir, std::string_view argument,
+                      const std::vector<NodeListFile>& node_lists) {
   // Back to the test's own directory however the run ends.
   struct Return {
     std::string to = std::filesystem::current_path().string();
@@ -210,7 +211,7 @@ int InProcessRun::run(const std::string& dir, std::string_view argument) {
     }
   } back;
   if (::chdir(dir.c_str()) != 0) throw std::runtime_error("chdir " + dir);
-  return quorvane::run(*faults_, argument);
+  return quorvane::run(*faults_, argument, node_lists);
 }
 
 int InProcessRun::run_list(const std::string& dir, const ListRequest& request) {

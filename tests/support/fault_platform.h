@@ -129,8 +129,9 @@ class InProcessRun {
   InProcessRun& operator=(const InProcessRun&) = delete;
 
   FaultPlatform& faults() { return *faults_; }
-  /// Runs the program on `argument` in `dir`; gives its exit status.
-  int run(const std::string& dir, std::string_view argument);
+  /// Runs the program on `argument` in `dir` (with `node_lists`); gives its exit status.
+  int run(const std::string& dir, std::string_view argument,
+          const std::vector<NodeListFile>& node_lists = {});
   /// Runs the list run `request` in `dir`; gives its exit status.
   int run_list(const std::string& dir, const ListRequest& request);
 
