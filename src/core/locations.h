@@ -14,10 +14,10 @@
 // list run's output file as -o names it.
 // clang-format off
 #define QUORVANE_LOCATIONS(X)                                                                         \
-  X(kCreateReport, 100, "quorvane.txt", "create, lock and empty the report file quorvane.txt (a link of another user, a FIFO, a device, a directory or a file with further hard links is refused)") \
+  X(kCreateReport, 100, "quorvane.txt", "create, lock and empty the report file quorvane.txt (refused: a link of another user or, on the way, one not the user's or root's; a FIFO, a device, a directory, a file with further hard links, another user's file in a directory that others may write; a lock held past the wait)") \
   X(kWriteBanner, 101, "quorvane.txt", "write a banner line to the report file")                  \
-  X(kOpenHeader, 110, "NAME.DAT", "open the header file (NAME.DAT) for reading")                  \
-  X(kOpenText, 111, "NAME.bin", "open the text file (NAME.bin) for reading")                      \
+  X(kOpenHeader, 110, "NAME.DAT", "open the header file (NAME.DAT) for reading (refused: a directory, a FIFO, a link not trusted, a file that someone else could have put there)")                  \
+  X(kOpenText, 111, "NAME.bin", "open the text file (NAME.bin) for reading (refused as at 110)")                      \
   X(kCloseHeader, 120, "NAME.DAT", "close the header file after the scan")                        \
   X(kCloseSorted, 130, "quorvane.tmo", "close the sorted work file quorvane.tmo")                 \
   X(kCloseText, 131, "NAME.bin", "close the text file")                                           \
@@ -42,7 +42,7 @@
   X(kCloseUnsorted, 302, "quorvane.tmp", "close quorvane.tmp")                                    \
   X(kRunSort, 310, "sort", "find and start the sort, and look at how it ended")                   \
   X(kOpenSortInput, 311, "quorvane.tmp", "open quorvane.tmp as the sort's input (only the file the run made)")                 \
-  X(kCreateSorted, 312, "quorvane.tmo", "create quorvane.tmo anew as the sort's output (a leftover as at 300)")       \
+  X(kCreateSorted, 312, "quorvane.tmo", "create quorvane.tmo anew as the sort's output (a leftover as at 300, looked at before the report is emptied)")       \
   X(kDeleteUnsorted, 320, "quorvane.tmp", "delete quorvane.tmp")                                  \
   X(kOpenSorted, 330, "quorvane.tmo", "open the sorted work file quorvane.tmo (only the file the run made)")  \
   X(kReadSorted, 331, "quorvane.tmo", "read quorvane.tmo")                                        \

@@ -117,13 +117,17 @@ int run_sequence(Platform& platform, std::string_view argument, TextBudget& stor
   if (!lists.files.empty()) {
     suffixes = read_node_lists(platform, lists.files, *header, *text, store, tally, lists.warnings);
   }
+  // Then the report file, opened and locked against other runs, and the work files: one that
+  // is refused leaves the last report as it was too. Only then is the last report emptied.
   std::unique_ptr<File> report = platform.create_report(kReportName, Location::kCreateReport);
+  std::unique_ptr<File> unsorted = make_work_files(platform, work_files);
+  report->truncate(0, Location::kCreateReport);
   write_banner(platform, kTitle, kDateText, report.get());
   if (lists.files.empty()) {
     scan_posts(*header, *text, store, tally);
     header->close(Location::kCloseHeader);
   }
-  report_phase(platform, tally, *report, work_files, suffixes);
+  report_phase(platform, tally, std::move(unsorted), *report, work_files, suffixes);
   text->close(Location::kCloseText);
   report->close(Location::kCloseReport);
   platform.remove(kSortedName, Location::kDeleteSorted);

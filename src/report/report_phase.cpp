@@ -21,17 +21,15 @@ namespace {
 // leading bytes that line-by-line writes would have stored before failing: what a failure
 // leaves behind is the same file, with one system call instead of one per line.
 // Gives the number of bytes written: the sorted lines take as many.
-std::size_t write_unsorted(Platform& platform, const Tally& tally, WorkFiles& work_files) {
-  std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Location::kCreateUnsorted);
-  work_files.made(WorkFiles::kUnsorted);
+std::size_t write_unsorted(const Tally& tally, File& unsorted) {
   std::string lines;
   lines.reserve(tally.size() * 48);
   for (std::size_t entry = 0; entry < tally.size(); ++entry) {
     append_report_line(lines, tally.key(entry), static_cast<std::int16_t>(tally.posts(entry)));
     lines += "\r\n";
   }
-  if (!lines.empty()) unsorted->write(lines, Location::kWriteUnsorted);
-  unsorted->close(Location::kCloseUnsorted);
+  if (!lines.empty()) unsorted.write(lines, Location::kWriteUnsorted);
+  unsorted.close(Location::kCloseUnsorted);
   return lines.size();
 }
 
@@ -161,9 +159,16 @@ void require_all_sorted(File& sorted, const SortedLines& lines, std::size_t byte
 
 }  // namespace
 
-void report_phase(Platform& platform, const Tally& tally, File& report, WorkFiles& work_files,
-                  const std::vector<std::string>& suffixes) {
-  std::size_t bytes = write_unsorted(platform, tally, work_files);
+std::unique_ptr<File> make_work_files(Platform& platform, WorkFiles& work_files) {
+  platform.remove_leftover(kSortedName, Location::kCreateSorted);
+  std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Location::kCreateUnsorted);
+  work_files.made(WorkFiles::kUnsorted);
+  return unsorted;
+}
+
+void report_phase(Platform& platform, const Tally& tally, std::unique_ptr<File> unsorted,
+                  File& report, WorkFiles& work_files, const std::vector<std::string>& suffixes) {
+  std::size_t bytes = write_unsorted(tally, *unsorted);
   sort_lines(platform, work_files);
   std::unique_ptr<File> sorted = platform.open_regular(kSortedName, Location::kOpenSorted);
   std::exception_ptr failed;
