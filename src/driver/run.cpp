@@ -76,7 +76,7 @@ int classic_trap(Platform& platform, const Failure& failure, std::string_view ar
   return trap(platform, failure, argument, progress_of(tally));
 }
 
-int run_sequence(Platform& platform, std::string_view argument, TextBudget& store, Tally& tally,
+int run_sequence(Platform& platform, std::string_view argument, TextStore& store, Tally& tally,
                  WorkFiles& work_files) {
   if (!names_header_file(argument)) {
     std::string problem = not_a_header_name(argument, platform);
@@ -103,7 +103,7 @@ int run_sequence(Platform& platform, std::string_view argument, TextBudget& stor
 }  // namespace
 
 int run(Platform& platform, std::string_view argument) {
-  TextBudget store;
+  TextStore store;
   Tally tally(store);
   WorkFiles work_files;
   int status;
