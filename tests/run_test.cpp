@@ -332,6 +332,29 @@ TEST_F(RunTest, ReadOnlyReportFileIsFailure75BeforeTheBanner) {
   EXPECT_EQ(report(), "kept");
 }
 
+// A directory named quorvane.txt is refused (75 at 100), and the diagnostic names the
+// directory the report goes to, in the system's own form (Z:\tmp\... under Wine).
+TEST_F(RunTest, AReportFileThatIsADirectoryNamesTheCurrentDirectory) {
+  AreaBuilder().network_post(1).write(dir_.path(), "AREA1");
+  ASSERT_EQ(::mkdir(dir_.file("quorvane.txt").c_str(), 0777), 0);
+  RunResult r = run({"AREA1.DAT"});
+  EXPECT_EQ(r.status, 75);
+  EXPECT_EQ(r.output, "Error  75  at Address  100 \n");
+  const std::string start =
+      "quorvane: quorvane.txt: access denied; the report is written to the current directory, ";
+  const std::string end = " (error 75 at 100)\n";
+  ASSERT_TRUE(r.errors.starts_with(start) && r.errors.ends_with(end)) << r.errors;
+  std::string directory =
+      r.errors.substr(start.size(), r.errors.size() - start.size() - end.size());
+  std::string canonical = std::filesystem::canonical(dir_.path()).string();
+  if (under_runner()) {
+    std::string name = canonical.substr(canonical.rfind('/') + 1);
+    EXPECT_TRUE(directory.ends_with("\\" + name)) << directory;
+  } else {
+    EXPECT_EQ(directory, canonical);
+  }
+}
+
 // In a directory the user may not write, the diagnostic names the directory the report goes
 // to, which is where the run was started, not where the area lies.
 TEST_F(RunTest, AReadOnlyDirectoryIsNamedByTheDiagnosticOfFailure75At100) {

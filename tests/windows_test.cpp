@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/area_builder.h"
 #include "support/binary_run.h"
@@ -179,6 +180,26 @@ TEST_F(WindowsRun, CtrlCWhileTheSortRunsEndsTheRunAsAStopWithStatus130) {
   EXPECT_EQ(report(), banner_file());
   EXPECT_EQ(dir_.entries(),
             (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.tmp", "quorvane.txt"}));
+}
+
+// A list run's output file named with backslashes: the new file is made in that directory
+// and MoveFileExW puts it over the one there, leaving nothing else behind.
+TEST_F(WindowsRun, AListRunReplacesItsFileWhereBackslashesNameIt) {
+  ASSERT_EQ(::mkdir(dir_.file("web").c_str(), 0755), 0);
+  write_file(dir_.file("web/list.tsv"), "the last good list\n");
+  RunResult r = run_in(dir_.path(), {.args = {"-f", "tsv", "-o", "web\\list.tsv", "AREA1.DAT"}});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output + r.errors, "");
+  EXPECT_EQ(read_file(dir_.file("web/list.tsv")),
+            "area\tnetwork\tnode\tposts\tvia\n"
+            "AREA1.DAT\tVirtualNET\t7\t1\tnetwork\n"
+            "AREA1.DAT\tVirtualNET\t1500\t1\tnetwork\n"
+            "AREA1.DAT\tWWIVlink\t2071\t1\tnetwork\n");
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "web"}));
+  std::vector<std::string> in_web;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.file("web")))
+    in_web.push_back(entry.path().filename().string());
+  EXPECT_EQ(in_web, std::vector<std::string>{"list.tsv"});
 }
 
 }  // namespace
