@@ -32,7 +32,7 @@ std::vector<TalliedSystem> classic_systems(const std::vector<TalliedSystem>& sys
 
 std::string report_list(const AreaCount& count) {
   std::string out = banner_file_text(kTitle, kDateText);
-  const std::vector<std::string> lines = classic_lines(classic_systems(count.systems));
+  const ReportLines lines = classic_lines(classic_systems(count.systems));
   for (std::size_t i : classic_order(lines)) out.append(lines[i]).append("\r\n");
   return out;
 }
