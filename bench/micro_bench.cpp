@@ -60,7 +60,7 @@ void BM_Tally(benchmark::State& state) {
   std::vector<std::string> keys;
   for (int i = 0; i < 32767; ++i) keys.push_back(" " + std::to_string(i * 7919 % systems));
   for (auto _ : state) {
-    TextBudget store;
+    TextStore store;
     Tally tally(store);
     for (const std::string& k : keys) tally.count(k);
     benchmark::DoNotOptimize(tally.size());
@@ -171,7 +171,7 @@ void BM_ScanGatewayArea(benchmark::State& state) {
   };
   for (auto _ : state) {
     HeldFile header(area.header()), texts(area.text());
-    TextBudget store;
+    TextStore store;
     Tally tally(store);
     scan_posts(header, texts, store, tally);
     benchmark::DoNotOptimize(tally.size());

@@ -258,7 +258,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FUZZ_CHECK(status == kCompleteStatus || is_data_failure(status));
   FUZZ_CHECK(read_file("AREA.DAT") == header && read_file("AREA.bin") == text);
-  FUZZ_CHECK(!fs::exists(kUnsortedName) && !fs::exists(kSortedName));
+  // The unsorted work file is made, empty, before the scan: a failure of the scan leaves it so.
+  FUZZ_CHECK(status == kCompleteStatus ? !fs::exists(kUnsortedName)
+                                       : read_file(kUnsortedName).empty());
+  FUZZ_CHECK(!fs::exists(kSortedName));
   const std::string report = read_file(kReportName);
   FUZZ_CHECK(report.starts_with(g_place->banner));
   if (status == kCompleteStatus) {

@@ -17,11 +17,14 @@
 #include "core/failure.h"
 #include "support/area_builder.h"
 #include "support/binary_run.h"
+#include "support/failure_line.h"
 #include "support/fault_platform.h"
 #include "support/lines.h"
 
 namespace quorvane::testing {
 namespace {
+
+using testing::failure_line;
 
 using Contents = std::map<std::string, std::string>;
 
@@ -56,11 +59,7 @@ AreaBuilder twenty_systems() {
   return area;
 }
 
-std::string failure_line(int code, int location) {
-  return "Error  " + std::to_string(code) + "  at Address  " + std::to_string(location) + " \n";
-}
-
-/// The diagnostic on standard error: "quorvane: NAME: CAUSE (error CODE at SITE)" and "\n".
+/// The diagnostic on standard error: "quorvane: NAME: CAUSE (error CODE at LOCATION)" and "\n".
 std::string diagnostic(const std::string& name, const std::string& cause, int code, int location) {
   return "quorvane: " + name + ": " + cause + " (error " + std::to_string(code) + " at " +
          std::to_string(location) + ")\n";
@@ -185,7 +184,7 @@ TEST(RealFaults, FullDiskAndFileSizeLimit) {
        .line = failure_line(61, 301),
        .diagnostic = diagnostic("quorvane.tmp", "the disk is full or the file too large", 61, 301),
        .made = {{"quorvane.txt", banner}},
-       .removed = {"quorvane.tmp"}},
+       .removed = {"quorvane.tmp", "quorvane.tmo"}},  // the leftover sorted one went first
   };
   for (const RealFault& c : cases) expect_real_fault(c);
 }
@@ -199,9 +198,10 @@ TEST(RealFaults, NoFreeFileHandle) {
                      .area = three_systems(),
                      .in_child =
                          [] {
-                           // Standard input, output and error and the header file: the text
-                           // file is one too many, and the report file is never reached.
-                           rlimit limit{4, 4};
+                           // Standard input, output and error, the header file and the
+                           // directory the text file is looked up in: the text file is one
+                           // too many, and the report file is never reached.
+                           rlimit limit{5, 5};
                            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
                              fail_setup(124, "cannot limit the file handles");
                            }
@@ -252,10 +252,9 @@ TEST(RealFaults, WorkFilesThatTheSortDoesNotLeave) {
        .area = three_systems(),
        .arrange =
            [](const TempDir& d) { ASSERT_EQ(::mkdir(d.file("quorvane.tmp").c_str(), 0777), 0); },
-       .console = banner_console(),
        .line = failure_line(75, 300),
        .diagnostic = diagnostic("quorvane.tmp", "access denied", 75, 300),
-       .made = {{"quorvane.txt", banner}}},
+       .made = {{"quorvane.txt", ""}}},
       {.fault = "a sort that makes no quorvane.tmo",
        .area = three_systems(),
        .fake_sort = "rm -f quorvane.tmo\n",
@@ -305,36 +304,32 @@ TEST(RealFaults, FilesTheUserMayNotWriteOrRead) {
              earlier(d, "quorvane.txt", 0666);
              ASSERT_EQ(::chmod(d.path().c_str(), 0555), 0);
            },
-       .console = banner_console(),
        .line = failure_line(75, 300),
        .diagnostic = diagnostic("quorvane.tmp", "access denied", 75, 300),
-       .made = {{"quorvane.txt", banner}},
+       .made = {},
        .unprivileged = true},
       {.fault = "a read-only quorvane.tmp of another user's",
        .area = three_systems(),
        .arrange = [&](const TempDir& d) { earlier(d, "quorvane.tmp", 0444); },
-       .console = banner_console(),
        .line = failure_line(75, 300),
        .diagnostic = diagnostic("quorvane.tmp", "access denied", 75, 300),
-       .made = {{"quorvane.txt", banner}},
+       .made = {{"quorvane.txt", ""}},
        .unprivileged = true,
        .needs_root = true},
       {.fault = "a read-only quorvane.tmp of the user's own",
        .area = three_systems(),
        .arrange = [&](const TempDir& d) { own_read_only(d, "quorvane.tmp"); },
-       .console = banner_console(),
        .line = failure_line(75, 300),
        .diagnostic = diagnostic("quorvane.tmp", "access denied", 75, 300),
-       .made = {{"quorvane.txt", banner}},
+       .made = {{"quorvane.txt", ""}},
        .unprivileged = true,
        .needs_root = true},
       {.fault = "a read-only quorvane.tmo of the user's own",
        .area = three_systems(),
        .arrange = [&](const TempDir& d) { own_read_only(d, "quorvane.tmo"); },
-       .console = banner_console(),
        .line = failure_line(75, 312),
        .diagnostic = diagnostic("quorvane.tmo", "access denied", 75, 312),
-       .made = {{"quorvane.txt", banner}, {"quorvane.tmp", kUnsorted}},
+       .made = {{"quorvane.txt", ""}},
        .unprivileged = true,
        .needs_root = true},
       {.fault = "an unreadable header file",
@@ -403,7 +398,8 @@ AreaBuilder many_records() {
 }
 
 TEST(LayerFaults, ReadErrorsDuringTheScan) {
-  const Contents banner_only = {{"quorvane.txt", banner_file()}};
+  // The unsorted work file is made, empty, before the banner.
+  const Contents banner_only = {{"quorvane.txt", banner_file()}, {"quorvane.tmp", ""}};
   const LayerFault cases[] = {
       {.fault = "read error EIO on read 1 of the header file",
        .area = three_systems(),
@@ -465,9 +461,8 @@ TEST(LayerFaults, WriteProtectedDiskAndFailedCloses) {
       {.fault = "write-protected EROFS on create of quorvane.tmp",
        .area = three_systems(),
        .inject = [](FaultPlatform& p) { p.on_create("quorvane.tmp", os_error(EROFS)); },
-       .console = banner_console(),
        .line = failure_line(70, 300),
-       .made = {{"quorvane.txt", banner}}},
+       .made = {{"quorvane.txt", ""}}},
       {.fault = "write-protected EROFS on remove of quorvane.tmp",
        .area = three_systems(),
        .inject = [](FaultPlatform& p) { p.on_remove("quorvane.tmp", os_error(EROFS)); },
@@ -485,7 +480,7 @@ TEST(LayerFaults, WriteProtectedDiskAndFailedCloses) {
        .inject = [](FaultPlatform& p) { p.on_close("AREA1.DAT", os_error(EIO)); },
        .console = banner_console(),
        .line = failure_line(72, 120),
-       .made = {{"quorvane.txt", banner}}},
+       .made = {{"quorvane.txt", banner}, {"quorvane.tmp", ""}}},
       {.fault = "media error EIO on close of quorvane.tmp",
        .area = three_systems(),
        .inject = [](FaultPlatform& p) { p.on_close("quorvane.tmp", os_error(EIO)); },

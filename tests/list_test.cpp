@@ -23,14 +23,17 @@ class ListTest : public ::testing::Test {
   }
   std::string report() const { return read_file(dir_.file("quorvane.txt")); }
   // The run failed with `line` as its last console line and `diagnostic` on standard error,
-  // leaving the banner alone in the report and no work file.
+  // leaving the banner alone in the report and the unsorted work file empty, as it was made
+  // before the banner.
   void expect_scan_failure(const RunResult& r, int code, const std::string& line,
                            const std::string& diagnostic) {
     EXPECT_EQ(r.status, code);
     EXPECT_EQ(r.output, banner_console() + line + "\n");
     EXPECT_EQ(r.errors, diagnostic + "\n");
     EXPECT_EQ(report(), banner_file());
-    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.txt"}));
+    EXPECT_EQ(dir_.entries(),
+              (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.tmp", "quorvane.txt"}));
+    EXPECT_EQ(read_file(dir_.file("quorvane.tmp")), "");
   }
   TempDir dir_;
 };

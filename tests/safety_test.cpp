@@ -21,10 +21,13 @@
 
 #include "support/area_builder.h"
 #include "support/binary_run.h"
+#include "support/failure_line.h"
 #include "support/lines.h"
 
 namespace quorvane::testing {
 namespace {
+
+using testing::failure_line;
 
 using Contents = std::map<std::string, std::string>;
 
@@ -37,10 +40,6 @@ const std::string kSorted =
 
 AreaBuilder two_systems() {
   return AreaBuilder().network_post(3).network_post(1);
-}
-
-std::string failure_line(int code, int location) {
-  return "Error  " + std::to_string(code) + "  at Address  " + std::to_string(location) + " \n";
 }
 
 using testing::on_console;
@@ -62,7 +61,6 @@ struct Planted {
   std::string name;    // quorvane.txt, quorvane.tmp or quorvane.tmo
   std::string kind;    // see plant()
   std::string output;  // the console
-  Contents made;       // besides what was planted
 };
 
 // Plants `kind` under `planted`, aimed at `target` where it is a link: a "link", "dangling
@@ -96,23 +94,20 @@ void plant(const std::string& kind, const std::string& target, const std::string
   }
 }
 
+// The work files are made (and a leftover sorted one taken away) before the last report is
+// emptied: one refused leaves the last report as it was, with no banner shown, and nothing
+// else made.
 TEST(PlantedFiles, AreRefusedWithNothingWrittenThroughThem) {
   if (under_runner()) GTEST_SKIP() << "links and FIFOs of a POSIX file system";
-  const std::string banner = banner_console();
-  const Contents report = {{"quorvane.txt", banner_file()}};
-  const Contents report_and_unsorted = {{"quorvane.txt", banner_file()},
-                                        {"quorvane.tmp", kUnsorted}};
   std::vector<Planted> cases;
   for (const char* kind : {"link", "dangling link", "FIFO", "hard link", "own hard link",
                            "hard link of an own link"}) {
-    cases.push_back({"report file", "quorvane.txt", kind, failure_line(75, 100), {}});
+    cases.push_back({"report file", "quorvane.txt", kind, failure_line(75, 100)});
   }
   for (const char* kind :
        {"link", "dangling link", "FIFO", "hard link", "own hard link", "file of nobody"}) {
-    cases.push_back(
-        {"unsorted work file", "quorvane.tmp", kind, banner + failure_line(75, 300), report});
-    cases.push_back({"sorted work file", "quorvane.tmo", kind, banner + failure_line(75, 312),
-                     report_and_unsorted});
+    cases.push_back({"unsorted work file", "quorvane.tmp", kind, failure_line(75, 300)});
+    cases.push_back({"sorted work file", "quorvane.tmo", kind, failure_line(75, 312)});
   }
   const bool root = ::geteuid() == 0;
   for (const Planted& c : cases) {
@@ -120,13 +115,14 @@ TEST(PlantedFiles, AreRefusedWithNothingWrittenThroughThem) {
     if (needs_root(c.kind) && !root) continue;
     TempDir dir, victims;
     two_systems().write(dir.path(), "AREA1");
+    if (c.name != "quorvane.txt") write_file(dir.file("quorvane.txt"), "last report\r\n");
     write_file(victims.file("precious"), "root's own file");
     plant(c.kind, victims.file(c.kind == "dangling link" ? "new" : "precious"), dir.file(c.name));
     Contents before = dir.contents();
     RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}});  // a hang fails by the timeout
     EXPECT_EQ(r.status, 75);
     EXPECT_EQ(r.output, c.output);
-    EXPECT_EQ(dir.contents(), with(before, c.made));
+    EXPECT_EQ(dir.contents(), before);
     EXPECT_EQ(victims.contents().at("precious"), "root's own file");
     EXPECT_FALSE(victims.contents().contains("new"));
   }
@@ -461,6 +457,9 @@ TEST(Memory, ARefusedAllocationIsFailureSevenWithItsLine) {
 
 // ---- Two runs in one directory ------------------------------------------------------------
 
+const std::string kWaiting =
+    "quorvane: quorvane.txt is locked by another process; waiting up to 60 seconds for it\n";
+
 // The first run's sort takes a while; the second run starts meanwhile, says once that it
 // waits for the report file, and runs when the first has ended, work files deleted and
 // all. Both lists are complete.
@@ -472,11 +471,13 @@ TEST(TwoRuns, TheSecondWaitsForTheFirstAndBothComplete) {
   const RunOptions options{.args = {"AREA1.DAT"}, .extra_env = {path_first(bin.path())}};
   std::future<RunResult> early =
       std::async(std::launch::async, [&] { return run_in(dir.path(), options); });
-  // quorvane.tmp is made after the report file is locked: the first run holds the lock then.
-  for (int i = 0; i < 1000 && ::access(dir.file("quorvane.tmp").c_str(), F_OK) != 0; ++i) {
+  // The banner is written once the report file is locked: the first run holds the lock then,
+  // and its sort takes two seconds more.
+  std::string report_meanwhile;
+  for (int i = 0; i < 1000 && report_meanwhile != banner_file(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    report_meanwhile = read_file(dir.file("quorvane.txt"));
   }
-  std::string report_meanwhile = read_file(dir.file("quorvane.txt"));
   RunResult second = run_in(dir.path(), options);
   RunResult first = early.get();
   for (const RunResult* r : {&first, &second}) {
@@ -485,7 +486,7 @@ TEST(TwoRuns, TheSecondWaitsForTheFirstAndBothComplete) {
   }
   EXPECT_EQ(report_meanwhile, banner_file());
   EXPECT_EQ(first.errors, "");
-  EXPECT_EQ(second.errors, "quorvane: another run is using quorvane.txt; waiting for it to end\n");
+  EXPECT_EQ(second.errors, kWaiting);
   EXPECT_EQ(dir.contents(), (Contents{{"AREA1.DAT", two_systems().header()},
                                       {"AREA1.bin", two_systems().text()},
                                       {"quorvane.txt", banner_file() + kSorted}}));
@@ -520,7 +521,7 @@ TEST(TwoRuns, TheStopKeyEndsTheWaitForTheOther) {
     if (out < 0 || ::dup2(out, 2) != 2) fail_setup(124, "cannot put standard error on a file");
     const pid_t run = ::getpid();
     if (::fork() == 0) {
-      while (read_file(said).find("waiting for it to end") == std::string::npos) {
+      while (read_file(said).find("waiting up to") == std::string::npos) {
         if (::getppid() != run) _exit(0);  // the run ended without waiting
         ::usleep(10000);
       }
@@ -533,11 +534,209 @@ TEST(TwoRuns, TheStopKeyEndsTheWaitForTheOther) {
   ::waitpid(holder, nullptr, 0);
   EXPECT_EQ(r.signal, SIGINT);
   EXPECT_EQ(r.output, "");
-  EXPECT_EQ(read_file(said),
-            "quorvane: another run is using quorvane.txt; waiting for it to end\n");
+  EXPECT_EQ(read_file(said), kWaiting);
   EXPECT_EQ(dir.contents(), (Contents{{"AREA1.DAT", two_systems().header()},
                                       {"AREA1.bin", two_systems().text()},
                                       {"quorvane.txt", "last report\r\n"}}));
+}
+
+// ---- Another user, in a directory that others may write ---------------------------------
+
+// The directories of a run that another user attacks: `shared`, the run's own directory,
+// of root's and of the mode under test (0777, or 1777 with the sticky bit); `root_only`,
+// where only root may look (0700); `nobodys`, a directory of the user nobody (0755).
+struct Scene {
+  TempDir shared, root_only, nobodys;
+  explicit Scene(mode_t mode) {
+    EXPECT_EQ(::chmod(shared.path().c_str(), mode), 0);
+    EXPECT_EQ(::chmod(root_only.path().c_str(), 0700), 0);
+    EXPECT_EQ(::chown(nobodys.path().c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(::chmod(nobodys.path().c_str(), 0755), 0);
+  }
+};
+
+void give_to_nobody(const std::string& path) {
+  ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path;
+}
+
+/// A process of the user nobody that holds a lock on `path` (opened read-only) until killed.
+pid_t hold_lock_as_nobody(const std::string& path) {
+  int held[2];
+  if (::pipe(held) != 0) return -1;
+  pid_t holder = ::fork();
+  if (holder == 0) {
+    int fd = -1;
+    if (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(held[1], "x", 1) != 1) _exit(1);
+    ::pause();
+    _exit(0);
+  }
+  ::close(held[1]);
+  char byte = 0;
+  bool holding = holder > 0 && ::read(held[0], &byte, 1) == 1;
+  ::close(held[0]);
+  return holding ? holder : -1;
+}
+
+struct Intrusion {
+  std::string what;
+  /// Does what the other user did; gives the run's argument.
+  std::function<std::string(const Scene&)> arrange;
+  int location;
+  bool holds_lock = false;  // nobody holds a lock on the last report meanwhile
+};
+
+// Each case ends in 75 before the last report is touched or a banner shown, whatever the
+// other user did: the last report, root's own files and nobody's stay as they were.
+TEST(OtherUsers, NothingTheyDoChangesWhatARootRunReadsOrWrites) {
+  if (under_runner()) GTEST_SKIP() << "users, links and locks of a POSIX system";
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's files take root to arrange";
+  const Intrusion cases[] = {
+      {"nobody holds a read lock on quorvane.txt: the wait is bounded",
+       [](const Scene&) { return std::string("AREA1.DAT"); }, 100, true},
+      {"a directory on the way to the report link's target is swapped for nobody's link",
+       [](const Scene& s) {
+         // root's link quorvane.txt -> SHARED/stats/quorvane.txt; stats is nobody's link to a
+         // directory only root may write
+         write_file(s.root_only.file("quorvane.txt"), "root's only\r\n");
+         EXPECT_EQ(::unlink(s.shared.file("quorvane.txt").c_str()), 0);
+         EXPECT_EQ(::symlink(s.shared.file("stats/quorvane.txt").c_str(),
+                             s.shared.file("quorvane.txt").c_str()),
+                   0);
+         EXPECT_EQ(::symlink(s.root_only.path().c_str(), s.shared.file("stats").c_str()), 0);
+         give_to_nobody(s.shared.file("stats"));
+         return std::string("AREA1.DAT");
+       },
+       100},
+      {"nobody's empty quorvane.txt, for root to fill",
+       [](const Scene& s) {
+         EXPECT_EQ(::unlink(s.shared.file("quorvane.txt").c_str()), 0);
+         write_file(s.shared.file("quorvane.txt"), "");
+         give_to_nobody(s.shared.file("quorvane.txt"));
+         return std::string("AREA1.DAT");
+       },
+       100},
+      {"nobody's empty quorvane.tmp",
+       [](const Scene& s) {
+         write_file(s.shared.file("quorvane.tmp"), "");
+         give_to_nobody(s.shared.file("quorvane.tmp"));
+         return std::string("AREA1.DAT");
+       },
+       300},
+      {"a directory on the way to the area is nobody's link into root's own",
+       [](const Scene& s) {
+         two_systems().write(s.root_only.path(), "AREA1");
+         EXPECT_EQ(::symlink(s.root_only.path().c_str(), s.shared.file("msgs").c_str()), 0);
+         give_to_nobody(s.shared.file("msgs"));
+         return s.shared.file("msgs/AREA1.DAT");
+       },
+       110},
+      {"nobody's AREA1.bin beside the AREA1.BIN of an area copied from a DOS disk",
+       [](const Scene& s) {
+         EXPECT_EQ(::rename(s.shared.file("AREA1.bin").c_str(), s.shared.file("AREA1.BIN").c_str()),
+                   0);
+         write_file(s.shared.file("AREA1.bin"), "forged");
+         give_to_nobody(s.shared.file("AREA1.bin"));
+         return std::string("AREA1.DAT");
+       },
+       111},
+      {"a hard link to a file only root may read, as AREA1.bin in a directory of nobody's",
+       [](const Scene& s) {
+         two_systems().write(s.nobodys.path(), "AREA1");
+         write_file(s.root_only.file("secret"), two_systems().text());
+         EXPECT_EQ(::unlink(s.nobodys.file("AREA1.bin").c_str()), 0);
+         EXPECT_EQ(::link(s.root_only.file("secret").c_str(), s.nobodys.file("AREA1.bin").c_str()),
+                   0);
+         return s.nobodys.file("AREA1.DAT");
+       },
+       111},
+  };
+  for (mode_t mode : {mode_t{0777}, mode_t{01777}}) {
+    for (const Intrusion& c : cases) {
+      SCOPED_TRACE(c.what + (mode == 01777 ? ", sticky directory" : ", directory of mode 0777"));
+      Scene scene(mode);
+      two_systems().write(scene.shared.path(), "AREA1");
+      write_file(scene.shared.file("quorvane.txt"), "last report\r\n");
+      ASSERT_EQ(::chmod(scene.shared.file("quorvane.txt").c_str(), 0644), 0);
+      const std::string argument = c.arrange(scene);
+      const Contents shared = scene.shared.contents(), root_only = scene.root_only.contents(),
+                     nobodys = scene.nobodys.contents();
+      pid_t holder = c.holds_lock ? hold_lock_as_nobody(scene.shared.file("quorvane.txt")) : 0;
+      ASSERT_GE(holder, 0) << "cannot hold the lock as nobody";
+      RunResult r = run_in(scene.shared.path(),
+                           {.args = {argument}, .extra_env = {"QUORVANE_LOCK_WAIT=0.5"}});
+      if (holder > 0) {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+      }
+      EXPECT_EQ(r.status, 75);
+      EXPECT_EQ(r.output, failure_line(75, c.location));
+      if (c.holds_lock) {
+        EXPECT_EQ(r.errors,
+                  "quorvane: quorvane.txt is locked by another process; waiting up to 0.5 "
+                  "seconds for it\nquorvane: quorvane.txt: locked by another process (process " +
+                      std::to_string(holder) + "); waited 0.5 s (error 75 at 100)\n");
+      }
+      EXPECT_EQ(scene.shared.contents(), shared);
+      EXPECT_EQ(scene.root_only.contents(), root_only);
+      EXPECT_EQ(scene.nobodys.contents(), nobodys);
+    }
+  }
+}
+
+// What a sysop's own tree holds stays accepted: a link on the way that belongs to the owner of
+// the directory that holds it, an area and a report of a user other than the one running the
+// tool in a directory that only that user may write.
+TEST(OtherUsers, WhatTheOwnerOfADirectoryPutsThereIsAccepted) {
+  if (under_runner()) GTEST_SKIP() << "users and links of a POSIX system";
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's files take root to arrange";
+  Scene scene(0777);
+  const TempDir& home = scene.nobodys;  // nobody's home, as /home/bbs is the sysop's
+  ASSERT_EQ(::mkdir(home.file("areas").c_str(), 0755), 0);
+  two_systems().write(home.file("areas"), "AREA1");
+  write_file(home.file("quorvane.txt"), "last report\r\n");
+  for (const char* name : {"areas", "areas/AREA1.DAT", "areas/AREA1.bin", "quorvane.txt"}) {
+    give_to_nobody(home.file(name));
+  }
+  ASSERT_EQ(::symlink("areas", home.file("msgs").c_str()), 0);
+  give_to_nobody(home.file("msgs"));
+  RunResult r = run_in(home.path(), {.args = {home.file("msgs/AREA1.DAT")}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(r.output, banner_console() + on_console(kSorted));
+  EXPECT_EQ(read_file(home.file("quorvane.txt")), banner_file() + kSorted);
+}
+
+// Ctrl+C still ends the bounded wait at once, the last report kept, and a wait that is no
+// number of seconds is refused before anything is written.
+TEST(OtherUsers, TheWaitForALockIsSetByQuorvaneLockWait) {
+  if (under_runner()) GTEST_SKIP() << "a POSIX file lock";
+  TempDir dir;
+  two_systems().write(dir.path(), "AREA1");
+  write_file(dir.file("quorvane.txt"), "last report\r\n");
+  const Contents before = dir.contents();
+  for (const char* wrong : {"QUORVANE_LOCK_WAIT=", "QUORVANE_LOCK_WAIT=1m", "QUORVANE_LOCK_WAIT=-1",
+                            "QUORVANE_LOCK_WAIT=86401"}) {
+    SCOPED_TRACE(wrong);
+    RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}, .extra_env = {wrong}});
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.output, failure_line(5, 100));
+    EXPECT_EQ(r.errors,
+              "quorvane: quorvane.txt: QUORVANE_LOCK_WAIT is not a number of seconds from 0 to "
+              "86400 (error 5 at 100)\n");
+    EXPECT_EQ(dir.contents(), before);
+  }
+  // Held by this test's own process: the run waits not at all with 0.
+  int fd = ::open(dir.file("quorvane.txt").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  RunResult r = run_in(dir.path(), {.args = {"AREA1.DAT"}, .extra_env = {"QUORVANE_LOCK_WAIT=0"}});
+  ::close(fd);
+  EXPECT_EQ(r.status, 75);
+  EXPECT_EQ(r.output, failure_line(75, 100));
+  EXPECT_TRUE(r.errors.ends_with("); waited 0 s (error 75 at 100)\n")) << r.errors;
+  EXPECT_EQ(r.errors.find("waiting"), std::string::npos) << r.errors;
+  EXPECT_EQ(dir.contents(), before);
 }
 
 }  // namespace

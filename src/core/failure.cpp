@@ -41,7 +41,9 @@ std::span<const CodeInfo> all_codes() {
        "not the same device"},
       {code::kAccessDenied,
        "access denied: a read-only file or directory, a directory given as a file, a work "
-       "file that is not a regular file, a report file reached through another user's link",
+       "file that is not a regular file, a report file reached through another user's link, a "
+       "file or link that another user could have put in the run's way, a report file locked "
+       "past the wait",
        "access denied"},
       {code::kPathNotFound, "a directory in the file's path does not exist", "no such directory"},
   };
@@ -52,6 +54,8 @@ std::span<const CodeInfo> all_codes() {
 // its row above tells.
 std::span<const LocationCause> all_location_causes() {
   static constexpr LocationCause kCauses[] = {
+      {code::kOutOfDomain, Location::kCreateReport,
+       "QUORVANE_LOCK_WAIT is not a number of seconds from 0 to 86400"},
       {code::kOutOfDomain, Location::kReadInt32Field,
        "the last header record is too short for a gateway post"},
       {code::kOutOfDomain, Location::kRunSort, "COMSPEC is not set"},
@@ -67,6 +71,7 @@ std::span<const LocationCause> all_location_causes() {
 }
 
 std::string_view failure_says(const Failure& failure) {
+  if (!failure.says.empty()) return failure.says;
   for (const LocationCause& cause : all_location_causes()) {
     if (cause.code == failure.code && cause.location == failure.location) return cause.says;
   }

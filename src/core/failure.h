@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/locations.h"
@@ -55,6 +56,10 @@ std::span<const LocationCause> all_location_causes();
 struct Failure {
   int code;
   Location location;
+  /// The cause in the diagnostic's words for this one failure, where only the moment knows
+  /// them ("locked by another process (process 1234); waited 60 s"); empty: the code's and the
+  /// location's.
+  std::string says{};
 };
 
 /// The cause of `failure` in the words of its diagnostic ("no such file").

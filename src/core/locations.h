@@ -14,10 +14,10 @@
 // list run's output file as -o names it.
 // clang-format off
 #define QUORVANE_LOCATIONS(X)                                                                         \
-  X(kCreateReport, 100, "quorvane.txt", "create, lock and empty the report file quorvane.txt (a link of another user, a FIFO, a device, a directory or a file with further hard links is refused)") \
+  X(kCreateReport, 100, "quorvane.txt", "create, lock and empty the report file quorvane.txt (refused: a link of another user or, on the way, one not the user's or root's; a FIFO, a device, a directory, a file with further hard links, another user's file in a directory that others may write; a lock held past the wait)") \
   X(kWriteBanner, 101, "quorvane.txt", "write a banner line to the report file")                  \
-  X(kOpenHeader, 110, "NAME.DAT", "open the header file (NAME.DAT) for reading")                  \
-  X(kOpenText, 111, "NAME.bin", "open the text file (NAME.bin) for reading")                      \
+  X(kOpenHeader, 110, "NAME.DAT", "open the header file (NAME.DAT) for reading (refused: a directory, a FIFO, a link not trusted, a file that someone else could have put there)")                  \
+  X(kOpenText, 111, "NAME.bin", "open the text file (NAME.bin) for reading (refused as at 110)")                      \
   X(kCloseHeader, 120, "NAME.DAT", "close the header file after the scan")                        \
   X(kCloseSorted, 130, "quorvane.tmo", "close the sorted work file quorvane.tmo")                 \
   X(kCloseText, 131, "NAME.bin", "close the text file")                                           \
@@ -42,17 +42,19 @@
   X(kCloseUnsorted, 302, "quorvane.tmp", "close quorvane.tmp")                                    \
   X(kRunSort, 310, "sort", "find and start the sort, and look at how it ended")                   \
   X(kOpenSortInput, 311, "quorvane.tmp", "open quorvane.tmp as the sort's input (only the file the run made)")                 \
-  X(kCreateSorted, 312, "quorvane.tmo", "create quorvane.tmo anew as the sort's output (a leftover as at 300)")       \
+  X(kCreateSorted, 312, "quorvane.tmo", "create quorvane.tmo anew as the sort's output (a leftover as at 300, looked at before the report is emptied)")       \
   X(kDeleteUnsorted, 320, "quorvane.tmp", "delete quorvane.tmp")                                  \
   X(kOpenSorted, 330, "quorvane.tmo", "open the sorted work file quorvane.tmo (only the file the run made)")  \
   X(kReadSorted, 331, "quorvane.tmo", "read quorvane.tmo")                                        \
   X(kWriteReportLine, 340, "quorvane.txt", "write a sorted report line to the report file")       \
   X(kWriteStandardOutput, 350, "standard output", "write the list to standard output")           \
   X(kWriteOutput, 400, "standard output", "write a list run's list to standard output")        \
-  X(kCreateOutput, 401, "FILE", "make the new file beside the output file FILE (-o FILE) that is to replace it") \
+  X(kCreateOutput, 401, "FILE", "make the new file beside the output file FILE (-o FILE) that is to replace it (a device, FIFO or socket named FILE is refused)") \
   X(kWriteOutputFile, 402, "FILE", "write the list to the new file beside FILE")                \
   X(kSyncOutput, 403, "FILE", "flush the new file beside FILE to disk and close it")             \
   X(kRenameOutput, 404, "FILE", "rename the new file over FILE")                                 \
+  X(kOpenNodeList, 450, "LIST", "open a node list (--nodelist, --pointlist or --bbslist) for reading") \
+  X(kReadNodeList, 451, "LIST", "read a node list")                                              \
   X(kTakeMemory, 900, "", "take memory for the run's data")                                       \
   X(kInternal, 901, "", "any other fault inside the program")
 // clang-format on
@@ -68,6 +70,7 @@ enum class Location : std::uint32_t {
 inline constexpr std::string_view kHeaderFileLabel = "NAME.DAT";
 inline constexpr std::string_view kTextFileLabel = "NAME.bin";
 inline constexpr std::string_view kOutputFileLabel = "FILE";
+inline constexpr std::string_view kNodeListLabel = "LIST";  // the node list as its option names it
 
 struct LocationInfo {
   Location location;

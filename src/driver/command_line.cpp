@@ -21,6 +21,7 @@ constexpr std::string_view kHelp[] = {
     "Usage: quorvane AREA.DAT",
     "       quorvane --format=FORMAT [-o FILE] [-j N] AREA.DAT...",
     "       quorvane -o FILE [-j N] AREA.DAT",
+    "       any of them with LISTS: --nodelist=FILE, --pointlist=FILE, --bbslist=NET=FILE",
     "Lists the systems of the message networks (VirtualNET, WWIVnet, WWIVlink, FidoNet",
     "through a gateway) that post to a message area, and how often, sorted.",
     "",
@@ -28,7 +29,10 @@ constexpr std::string_view kHelp[] = {
     "are only read. In the current directory the classic run writes the report",
     "quorvane.txt (locked against a second run, then emptied; reached through a link only",
     "when the link is the user's own) and the work files quorvane.tmp and quorvane.tmo",
-    "(never through a link), between which the sort found on PATH orders the list.",
+    "(never through a link), between which the sort found on PATH orders the list. A",
+    "file or link that another user could have put in the run's way is refused (75).",
+    "A report locked by another process is waited for 60 seconds, or as many as the",
+    "environment variable QUORVANE_LOCK_WAIT gives (0 to 86400); then failure 75.",
     "",
     "A list run (--format or -o) writes nothing but its list: no quorvane.txt, no work",
     "files, no banner. The list is made in memory once every area has been read, then",
@@ -49,13 +53,29 @@ constexpr std::string_view kHelp[] = {
     "                       standard output, the default",
     "  -j, --jobs=N         read up to N areas at once (default: the processors at hand);",
     "                       the list keeps the order of the areas given",
+    "  --nodelist=FILE      name the systems found in a FidoNet nodelist (repeatable)",
+    "  --pointlist=FILE     name the points found in a Boss pointlist (repeatable)",
+    "  --bbslist=NET=FILE   name the nodes found in the BBS list of NET: VirtualNET,",
+    "                       WWIVnet or WWIVlink (one per network)",
     "  -h, --help           show this help and end",
     "  -V, --version        show the version and end",
     "  --                   end the options: a name after it may begin with -",
     "",
+    "LISTS (--nodelist, --pointlist, --bbslist) name the systems of any run; the first",
+    "list given that holds a system wins. A report line of a system found gains two",
+    "blanks and its name and location, in the list's bytes, the order unchanged:",
+    "  quorvane --nodelist=NODELIST.359 --bbslist=VirtualNET=BBSLIST.NET AREA1.DAT",
+    "  Fido       Node 1:105/42        3 Posts  The Answer, Beaverton OR",
+    "tsv and csv gain the columns name, location, sysop and status, json those fields",
+    "and the lists read. status: listed, pvt, hold, down, hub, host, region, zone (the",
+    "nodelist's keyword), point of boss, unlisted or not an address. A list that cannot",
+    "be opened or read fails before quorvane.txt is emptied; a wrong check value or",
+    "lines that do not parse are warned of on standard error, the list used.",
+    "",
     "Exit status: 0 the list is complete; 2 the usage message (no area named, a wrong",
-    "option, more than one area where one is taken); 5 to 76 a failure, its code;",
-    "130 stopped by Ctrl+C. Each failure is also told on standard error, with the file",
+    "option, more than one area where one is taken); 5 to 76 a failure, its code (also",
+    "a list that standard output refuses); 130 stopped by Ctrl+C (unless SIGINT was",
+    "ignored at the start). Each failure is also told on standard error, with the file",
     "it concerns:",
     "  quorvane: AREA1.DAT: no such file (error 53 at 110)",
     "",
@@ -95,6 +115,9 @@ struct ValuedOption {
 constexpr ValuedOption kFormatOption{"-f", "--format"};
 constexpr ValuedOption kOutputOption{"-o", "--output"};
 constexpr ValuedOption kJobsOption{"-j", "--jobs"};
+constexpr ValuedOption kNodelistOption{"", "--nodelist"};
+constexpr ValuedOption kPointlistOption{"", "--pointlist"};
+constexpr ValuedOption kBbsListOption{"", "--bbslist"};
 
 // Whether words[i] is `option`; if so, `value` is its value (from words[i + 1], when that is
 // where it stands: i then moves on to it), or nothing when the words end first.
@@ -110,7 +133,7 @@ bool match_option(std::span<const char* const> words, std::size_t& i, const Valu
     value = std::string(word.substr(long_prefix.size()));
     return true;
   }
-  if (word.size() > 2 && word.starts_with(option.short_name)) {
+  if (!option.short_name.empty() && word.size() > 2 && word.starts_with(option.short_name)) {
     value = std::string(word.substr(2));
     return true;
   }
@@ -130,6 +153,42 @@ std::optional<unsigned> jobs_named(std::string_view text) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
   if (error != std::errc() || end != text.data() + text.size() || jobs == 0) return std::nullopt;
   return jobs;
+}
+
+// Takes a node list option at words[i] into `lists`, when it is one (`matched`); what is
+// wrong with it, if anything.
+std::optional<std::string> take_node_list_option(std::span<const char* const> words, std::size_t& i,
+                                                 std::vector<NodeListFile>& lists, bool& matched) {
+  std::string word = words[i];
+  std::optional<std::string> value;
+  NodeListFile list;
+  matched = true;
+  if (match_option(words, i, kNodelistOption, value)) {
+    list.kind = ListKind::kNodelist;
+  } else if (match_option(words, i, kPointlistOption, value)) {
+    list.kind = ListKind::kPointlist;
+  } else if (match_option(words, i, kBbsListOption, value)) {
+    list.kind = ListKind::kBbsList;
+  } else {
+    matched = false;
+    return std::nullopt;
+  }
+  if (!value || value->empty()) return "option '" + word + "' needs a file (see quorvane --help)";
+  list.file = *value;
+  if (list.kind == ListKind::kBbsList) {
+    std::size_t equals = value->find('=');
+    std::optional<NumberedNetwork> network = network_named(value->substr(0, equals));
+    if (equals == std::string::npos || !network || equals + 1 == value->size())
+      return "--bbslist needs NETWORK=FILE, NETWORK one of VirtualNET, WWIVnet, WWIVlink";
+    for (const NodeListFile& given : lists) {
+      if (given.kind == ListKind::kBbsList && given.network == *network)
+        return "one BBS list per network: --bbslist=" + value->substr(0, equals) + " given twice";
+    }
+    list.network = *network;
+    list.file = value->substr(equals + 1);
+  }
+  lists.push_back(std::move(list));
+  return std::nullopt;
 }
 
 // Takes the list option at words[i] into `list`; what is wrong with it, if anything.
@@ -173,6 +232,7 @@ Command list_command(const ListOptions& list, std::vector<std::string> areas) {
 
 Command parse_command_line(std::span<const char* const> words) {
   ListOptions list;
+  std::vector<NodeListFile> node_lists;
   std::vector<std::string> areas;
   bool options = true;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -182,16 +242,22 @@ Command parse_command_line(std::span<const char* const> words) {
     } else if (options && !word.empty() && word.front() == '-') {
       if (is(word, "-h", "--help")) return {.action = Command::Action::kHelp};
       if (is(word, "-V", "--version")) return {.action = Command::Action::kVersion};
-      std::optional<std::string> problem = take_list_option(words, i, list);
+      bool node_list = false;
+      std::optional<std::string> problem = take_node_list_option(words, i, node_lists, node_list);
+      if (!node_list) problem = take_list_option(words, i, list);
       if (problem) return usage_error(*problem);
     } else {
       areas.emplace_back(word);
     }
   }
-  if (list.format || list.output) return list_command(list, std::move(areas));
+  if (list.format || list.output) {
+    Command command = list_command(list, std::move(areas));
+    command.node_lists = std::move(node_lists);
+    return command;
+  }
   if (list.jobs) return usage_error("-j is for list runs: add --format=FORMAT or -o FILE");
   if (areas.size() > 1) return usage_error(several_areas("one area at a time", areas));
-  Command command;
+  Command command{.node_lists = std::move(node_lists)};
   if (!areas.empty()) {
     const char* area = areas.front().c_str();
     command.argument = command_argument(std::span<const char* const>(&area, 1));
@@ -218,9 +284,9 @@ int run_command_line(Platform& platform, std::span<const char* const> words) {
         status = refuse(platform, command.problem);
         break;
       case Command::Action::kRun:
-        return run(platform, command.argument);
+        return run(platform, command.argument, command.node_lists);
       case Command::Action::kList:
-        return run_list(platform, command.list);
+        return run_list(platform, command.list, command.node_lists);
     }
     platform.console().flush();  // help that standard output could not take is a failure
   } catch (const Stopped&) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "nodelist/list_entry.h"
 #include "platform/platform.h"
 
 namespace quorvane {
@@ -22,6 +23,13 @@ struct ListRequest {
   std::vector<std::string> areas{};  // as given, in their order
 };
 
+/// A node list to read: --nodelist=FILE, --pointlist=FILE or --bbslist=NETWORK=FILE.
+struct NodeListFile {
+  ListKind kind = ListKind::kNodelist;
+  NumberedNetwork network = NumberedNetwork::kVirtualNet;  // of a BBS list
+  std::string file{};
+};
+
 /// What the words after the program name ask for.
 struct Command {
   enum class Action { kRun, kList, kHelp, kVersion, kUsageError };
@@ -29,11 +37,14 @@ struct Command {
   std::string argument{};  // kRun: the area's header file, less the blanks at its start
   ListRequest list{};      // kList
   std::string problem{};   // kUsageError: what is wrong, for the diagnostic
+  std::vector<NodeListFile> node_lists{};  // kRun, kList: in the order given
 };
 
 /// Reads the words. "-h"/"--help" and "-V"/"--version" wherever they stand before "--",
 /// which ends the options; "-f FORMAT"/"--format=FORMAT", "-o FILE"/"--output=FILE" and
 /// "-j N"/"--jobs=N" (the value also in the next word, or straight after a short option);
+/// "--nodelist=FILE", "--pointlist=FILE" and "--bbslist=NETWORK=FILE", repeatable, for the
+/// classic run and list runs alike (one BBS list per network);
 /// any other word beginning with "-" before "--" is an unknown option. The first help,
 /// version or wrong option met decides; a later -f, -o or -j replaces an earlier one.
 /// Without -f or -o the run is the classic one: the one word left is the argument (none

@@ -9,7 +9,7 @@ std::string concerned_name(Location location, std::string_view argument, const P
   std::string_view concerns = location_info(location).concerns;
   if (concerns == kHeaderFileLabel) return std::string(argument);
   if (concerns == kTextFileLabel) return text_file_name(argument, platform);
-  if (concerns == kOutputFileLabel) return std::string(argument);
+  if (concerns == kOutputFileLabel || concerns == kNodeListLabel) return std::string(argument);
   return std::string(concerns);
 }
 
@@ -42,6 +42,7 @@ namespace {
 // What the user can act on beyond the failure's cause, or nothing.
 std::string what_helps(const Failure& failure, const Platform& platform,
                        const RunProgress& progress) {
+  if (!failure.says.empty()) return "";  // words of the moment's own say what there is to do
   if (failure.code == code::kTableFull || failure.code == code::kStoreFull) {
     return std::to_string(progress.systems) + " read from its first " +
            std::to_string(progress.posts) + " posts";

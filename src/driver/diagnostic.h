@@ -16,7 +16,8 @@ inline constexpr std::string_view kProgramName = "quorvane";
 
 /// The file or command that the operation at `location` concerns, for a run on `argument`: the
 /// header file as the argument names it, the text file beside it, a work file, the report
-/// file or the sort; for the locations of a list run's output file, `argument` is that file.
+/// file or the sort; for the locations of a list run's output file and of a node list,
+/// `argument` is that file.
 std::string concerned_name(Location location, std::string_view argument, const Platform& platform);
 
 /// `line` with each control byte in it as "?": 0 to 31, 127 and the C1 controls 128 to 159.

@@ -13,6 +13,7 @@
 #include "core/failure.h"
 #include "driver/argument.h"
 #include "driver/diagnostic.h"
+#include "driver/node_lists.h"
 #include "driver/run.h"
 #include "listing/json_list.h"
 #include "listing/listed_area.h"
@@ -37,6 +38,7 @@ std::thread no_thread(std::function<void()>) {
 struct AreaOutcome {
   std::string rows;                  // report, tsv, csv: its lines, the tables' header left out
   std::optional<ListedArea> listed;  // json: its systems in the classic order
+  std::optional<AreaCount> count;    // with node lists: the count, for the lists to be read
   std::exception_ptr failed;
 };
 
@@ -77,10 +79,13 @@ AreaCount read_area(Platform& platform, const std::string& area, const ScanHelpe
 // area before it fails too); nor is any once the stop key has been pressed.
 class AreaReaders {
  public:
-  AreaReaders(Platform& platform, const ListRequest& request, unsigned jobs)
+  /// With `keep_counts` the areas' counts are kept whole (counts()) rather than made into
+  /// their parts of the list (list()).
+  AreaReaders(Platform& platform, const ListRequest& request, unsigned jobs, bool keep_counts)
       : platform_(platform),
         areas_(request.areas),
         format_(request.format),
+        keep_counts_(keep_counts),
         outcomes_(areas_.size()),
         first_failed_(areas_.size()) {
     const std::vector<std::string>& areas = areas_;
@@ -91,12 +96,7 @@ class AreaReaders {
   /// The whole list, the areas' parts in their order; throws the failure of the first area
   /// that failed.
   std::string list() {
-    for (std::thread& t : threads_) t.join();
-    threads_.clear();
-    if (platform_.stop_requested()) throw Stopped{};
-    for (AreaOutcome& outcome : outcomes_) {
-      if (outcome.failed) std::rethrow_exception(outcome.failed);
-    }
+    wait();
     if (format_ == ListFormat::kJson) {
       std::vector<ListedArea> listed;
       listed.reserve(outcomes_.size());
@@ -115,6 +115,15 @@ class AreaReaders {
     return list;
   }
 
+  /// The areas' counts in their order, kept whole; throws as list() does.
+  std::vector<AreaCount> counts() {
+    wait();
+    std::vector<AreaCount> counts;
+    counts.reserve(outcomes_.size());
+    for (AreaOutcome& outcome : outcomes_) counts.push_back(std::move(*outcome.count));
+    return counts;
+  }
+
   /// The area whose reading failed first in the order given; the last one when none did.
   std::size_t failed_area() const { return std::min(first_failed_.load(), areas_.size() - 1); }
 
@@ -123,6 +132,16 @@ class AreaReaders {
   }
 
  private:
+  // Waits for every area; throws the failure of the first area that failed, or Stopped.
+  void wait() {
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    if (platform_.stop_requested()) throw Stopped{};
+    for (AreaOutcome& outcome : outcomes_) {
+      if (outcome.failed) std::rethrow_exception(outcome.failed);
+    }
+  }
+
   // The calling thread reads too: it is the first of the jobs.
   void start(std::size_t jobs) {
     for (std::size_t i = 1; i < jobs; ++i) {
@@ -140,7 +159,11 @@ class AreaReaders {
       std::size_t i = next_++;
       if (i >= areas_.size() || i > first_failed_ || platform_.stop_requested()) return;
       try {
-        list_part(format_, read_area(platform_, areas_[i], helpers_), outcomes_[i]);
+        if (keep_counts_) {
+          outcomes_[i].count = read_area(platform_, areas_[i], helpers_);
+        } else {
+          list_part(format_, read_area(platform_, areas_[i], helpers_), outcomes_[i]);
+        }
       } catch (...) {
         outcomes_[i].failed = std::current_exception();
         std::size_t seen = first_failed_;
@@ -159,12 +182,82 @@ class AreaReaders {
   Platform& platform_;
   const std::vector<std::string>& areas_;
   const ListFormat format_;
+  const bool keep_counts_;
   ScanHelpers helpers_;
   std::vector<AreaOutcome> outcomes_;
   std::atomic<std::size_t> next_{0};
   std::atomic<std::size_t> first_failed_;
   std::vector<std::thread> threads_;
 };
+
+std::string_view kind_name(ListKind kind) {
+  switch (kind) {
+    case ListKind::kNodelist:
+      return "nodelist";
+    case ListKind::kPointlist:
+      return "pointlist";
+    case ListKind::kBbsList:
+      break;
+  }
+  return "bbslist";
+}
+
+std::string_view numbered_network_name(NumberedNetwork network) {
+  switch (network) {
+    case NumberedNetwork::kVirtualNet:
+      return network_name(Network::kVirtualNet);
+    case NumberedNetwork::kWwivNet:
+      return network_name(Network::kWwivNet);
+    case NumberedNetwork::kWwivLink:
+      break;
+  }
+  return network_name(Network::kWwivLink);
+}
+
+std::vector<JsonNodeList> json_node_lists(const NodeLists& lists) {
+  std::vector<JsonNodeList> out;
+  for (const ReadNodeList& list : lists.lists()) {
+    JsonNodeList json{.file = list.file.file, .kind = kind_name(list.file.kind)};
+    if (list.file.kind == ListKind::kBbsList)
+      json.network = numbered_network_name(list.file.network);
+    json.day_number = list.summary.day_number;
+    if (list.summary.check != CheckValue::kNone) {
+      json.check_matched = list.summary.check == CheckValue::kMatched;
+    }
+    json.entries = list.summary.entries_held;
+    out.push_back(std::move(json));
+  }
+  return out;
+}
+
+// The whole list of `counts` in `format`, with who each system is by `lists`.
+std::string make_list(ListFormat format, std::span<const AreaCount> counts,
+                      const NodeLists& lists) {
+  if (format == ListFormat::kReport) {
+    return report_list(counts.front(), [&](std::string_view key) { return lists.suffix(key); });
+  }
+  std::vector<ListedArea> listed = list_areas(counts);
+  const ListColumns columns{.identity = true};
+  for (ListedArea& area : listed) {
+    for (ListedSystem& system : area.systems) system.identity = lists.identity(system);
+  }
+  const Cp437Glyphs& glyphs = system_cp437_glyphs();
+  if (format == ListFormat::kTsv) return tsv_list(listed, glyphs, columns);
+  if (format == ListFormat::kCsv) return csv_list(listed, glyphs, columns);
+  return json_list(listed, glyphs, columns, json_node_lists(lists));
+}
+
+// Reads the lists for the systems of `counts` and tells their warnings.
+void read_node_lists(Platform& platform, NodeLists& lists, std::span<const AreaCount> counts) {
+  for (const AreaCount& count : counts) {
+    for (const TalliedSystem& system : count.systems) lists.want(system.key);
+  }
+  lists.read();
+  for (const std::string& warning : lists.warnings()) {
+    platform.error_line(
+        masked_controls(std::string(kProgramName) + ": " + warning, platform.utf8_locale()));
+  }
+}
 
 unsigned default_jobs() {
   return spare_processors() + 1;
@@ -198,20 +291,31 @@ int report_failure(Platform& platform, const Failure& failure, const std::string
 
 }  // namespace
 
-int run_list(Platform& platform, const ListRequest& request) {
+int run_list(Platform& platform, const ListRequest& request,
+             const std::vector<NodeListFile>& node_lists) {
   unsigned jobs = request.jobs != 0 ? request.jobs : default_jobs();
   std::optional<AreaReaders> readers;
+  std::optional<NodeLists> lists;
   try {
     try {
       (void)system_cp437_glyphs();  // made once, before the threads use it
-      readers.emplace(platform, request, jobs);
-      write_list(platform, request, readers->list());
+      if (!node_lists.empty()) lists.emplace(platform, node_lists);
+      readers.emplace(platform, request, jobs, lists.has_value());
+      if (!lists) {
+        write_list(platform, request, readers->list());
+        return kCompleteStatus;
+      }
+      std::vector<AreaCount> counts = readers->counts();
+      read_node_lists(platform, *lists, counts);
+      write_list(platform, request, make_list(request.format, counts, *lists));
       return kCompleteStatus;
     } catch (const Failure& failure) {
       std::string name = concerns_output(failure.location)
                              ? request.output
                              : request.areas[readers ? readers->failed_area() : 0];
       return report_failure(platform, failure, name);
+    } catch (const NodeListFailure& failure) {
+      return report_failure(platform, failure.failure, failure.file);
     } catch (const std::bad_alloc&) {
       return report_failure(platform, {code::kOutOfMemory, Location::kTakeMemory}, "");
     } catch (const std::exception&) {

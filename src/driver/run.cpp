@@ -7,6 +7,7 @@
 #include "core/failure.h"
 #include "driver/argument.h"
 #include "driver/diagnostic.h"
+#include "driver/node_lists.h"
 #include "driver/usage_problem.h"
 #include "report/banner.h"
 #include "report/line_writers.h"
@@ -76,8 +77,33 @@ int classic_trap(Platform& platform, const Failure& failure, std::string_view ar
   return trap(platform, failure, argument, progress_of(tally));
 }
 
-int run_sequence(Platform& platform, std::string_view argument, TextBudget& store, Tally& tally,
-                 WorkFiles& work_files) {
+// The node lists opened, the area scanned and the lists read for its systems; gives what
+// each entry's report line gains.
+std::vector<std::string> read_node_lists(Platform& platform, const std::vector<NodeListFile>& files,
+                                         File& header, File& text, TextStore& store, Tally& tally,
+                                         std::vector<std::string>& warnings) {
+  NodeLists lists(platform, files);
+  scan_posts(header, text, store, tally);
+  header.close(Location::kCloseHeader);
+  for (std::size_t entry = 0; entry < tally.size(); ++entry) lists.want(tally.key(entry));
+  lists.read();
+  warnings = lists.warnings();
+  std::vector<std::string> suffixes;
+  suffixes.reserve(tally.size());
+  for (std::size_t entry = 0; entry < tally.size(); ++entry) {
+    suffixes.push_back(lists.suffix(tally.key(entry)));
+  }
+  return suffixes;
+}
+
+// What the run is given besides its argument, and what it leaves for its end.
+struct NodeListWork {
+  const std::vector<NodeListFile>& files;
+  std::vector<std::string> warnings{};
+};
+
+int run_sequence(Platform& platform, std::string_view argument, TextStore& store, Tally& tally,
+                 WorkFiles& work_files, NodeListWork& lists) {
   if (!names_header_file(argument)) {
     std::string problem = not_a_header_name(argument, platform);
     show_usage(platform, problem.empty() ? problem : std::string(kProgramName) + ": " + problem);
@@ -87,11 +113,21 @@ int run_sequence(Platform& platform, std::string_view argument, TextBudget& stor
   std::unique_ptr<File> header = platform.open_read(std::string(argument), Location::kOpenHeader);
   std::unique_ptr<File> text =
       platform.open_read(text_file_name(argument, platform), Location::kOpenText);
+  std::vector<std::string> suffixes;
+  if (!lists.files.empty()) {
+    suffixes = read_node_lists(platform, lists.files, *header, *text, store, tally, lists.warnings);
+  }
+  // Then the report file, opened and locked against other runs, and the work files: one that
+  // is refused leaves the last report as it was too. Only then is the last report emptied.
   std::unique_ptr<File> report = platform.create_report(kReportName, Location::kCreateReport);
+  std::unique_ptr<File> unsorted = make_work_files(platform, work_files);
+  report->truncate(0, Location::kCreateReport);
   write_banner(platform, kTitle, kDateText, report.get());
-  scan_posts(*header, *text, store, tally);
-  header->close(Location::kCloseHeader);
-  report_phase(platform, tally, *report, work_files);
+  if (lists.files.empty()) {
+    scan_posts(*header, *text, store, tally);
+    header->close(Location::kCloseHeader);
+  }
+  report_phase(platform, tally, std::move(unsorted), *report, work_files, suffixes);
   text->close(Location::kCloseText);
   report->close(Location::kCloseReport);
   platform.remove(kSortedName, Location::kDeleteSorted);
@@ -102,16 +138,20 @@ int run_sequence(Platform& platform, std::string_view argument, TextBudget& stor
 
 }  // namespace
 
-int run(Platform& platform, std::string_view argument) {
-  TextBudget store;
+int run(Platform& platform, std::string_view argument,
+        const std::vector<NodeListFile>& node_lists) {
+  TextStore store;
   Tally tally(store);
   WorkFiles work_files;
+  NodeListWork lists{.files = node_lists};
   int status;
   try {
     try {
-      status = run_sequence(platform, argument, store, tally, work_files);
+      status = run_sequence(platform, argument, store, tally, work_files, lists);
     } catch (const Failure& failure) {  // the trap: files are closed by now
       status = classic_trap(platform, failure, argument, tally, work_files);
+    } catch (const NodeListFailure& failure) {
+      status = trap(platform, failure.failure, failure.file);
     } catch (const std::bad_alloc&) {
       status = classic_trap(platform, {code::kOutOfMemory, Location::kTakeMemory}, argument, tally,
                             work_files);
@@ -123,6 +163,11 @@ int run(Platform& platform, std::string_view argument) {
     status = kStoppedStatus;
   }
   flush_console_quietly(platform);
+  // After the console's last line: a terminal's screen is cleared before the banner.
+  for (const std::string& warning : lists.warnings) {
+    platform.error_line(
+        masked_controls(std::string(kProgramName) + ": " + warning, platform.utf8_locale()));
+  }
   return status;
 }
 

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "core/failure.h"
+#include "driver/command_line.h"
 #include "driver/diagnostic.h"
 #include "platform/platform.h"
 
@@ -32,7 +34,12 @@ int trap(Platform& platform, const Failure& failure, std::string_view argument,
 void flush_console_quietly(Platform& platform);
 
 /// Runs the program on `argument` and gives its exit status: 0 after a complete run, 2 after
-/// the usage message, the failure code after a failure, 130 after the stop key.
-int run(Platform& platform, std::string_view argument);
+/// the usage message, the failure code after a failure, 130 after the stop key. With
+/// `node_lists`, the lists are opened before the report is emptied, the area is scanned and
+/// the lists read before it too (a failure of either leaves the last report as it was), and
+/// the lines of the systems found gain their names; the lists' warnings go to standard error
+/// at the end of the run.
+int run(Platform& platform, std::string_view argument,
+        const std::vector<NodeListFile>& node_lists = {});
 
 }  // namespace quorvane

@@ -9,10 +9,21 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json identity_field(const ListedSystem& system, const std::string SystemIdentity::*field,
-                    const Cp437Glyphs& glyphs) {
-  if (!system.identity) return nullptr;
-  return glyph_text((*system.identity).*field, glyphs);
+// Adds the identity field `name` to `object` where the lists tell it.
+void add_identity_field(Json& object, const char* name, const ListedSystem& system,
+                        const std::string SystemIdentity::*field, const Cp437Glyphs& glyphs) {
+  if (system.identity && !((*system.identity).*field).empty()) {
+    object[name] = glyph_text((*system.identity).*field, glyphs);
+  }
+}
+
+Json list_object(const JsonNodeList& list, const Cp437Glyphs& glyphs) {
+  Json object = {{"file", glyph_text(list.file, glyphs)}, {"kind", list.kind}};
+  if (!list.network.empty()) object["network"] = list.network;
+  if (list.day_number) object["day_number"] = *list.day_number;
+  if (list.check_matched) object["check_value_matched"] = *list.check_matched;
+  object["entries"] = list.entries;
+  return object;
 }
 
 Json system_object(const ListedSystem& system, const ListColumns& columns,
@@ -22,10 +33,10 @@ Json system_object(const ListedSystem& system, const ListColumns& columns,
                  {"posts", system.posts},
                  {"via", via_name(system.via_gateway)}};
   if (columns.identity) {
-    object["name"] = identity_field(system, &SystemIdentity::name, glyphs);
-    object["location"] = identity_field(system, &SystemIdentity::location, glyphs);
-    object["sysop"] = identity_field(system, &SystemIdentity::sysop, glyphs);
-    object["status"] = identity_field(system, &SystemIdentity::status, glyphs);
+    add_identity_field(object, "name", system, &SystemIdentity::name, glyphs);
+    add_identity_field(object, "location", system, &SystemIdentity::location, glyphs);
+    add_identity_field(object, "sysop", system, &SystemIdentity::sysop, glyphs);
+    add_identity_field(object, "status", system, &SystemIdentity::status, glyphs);
   }
   return object;
 }
@@ -43,10 +54,15 @@ Json area_object(const ListedArea& area, const ListColumns& columns, const Cp437
 }  // namespace
 
 std::string json_list(std::span<const ListedArea> areas, const Cp437Glyphs& glyphs,
-                      const ListColumns& columns) {
+                      const ListColumns& columns, std::span<const JsonNodeList> lists) {
   Json listed = Json::array();
   for (const ListedArea& area : areas) listed.push_back(area_object(area, columns, glyphs));
   Json document = {{"version", kJsonListVersion}, {"areas", std::move(listed)}};
+  if (columns.identity) {
+    Json node_lists = Json::array();
+    for (const JsonNodeList& list : lists) node_lists.push_back(list_object(list, glyphs));
+    document["lists"] = std::move(node_lists);
+  }
   // The glyphs are UTF-8, so nothing is replaced; a glyph table that held a broken sequence
   // would give U+FFFD in its place rather than a document that is not UTF-8.
   return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

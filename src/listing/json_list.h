@@ -4,8 +4,11 @@
 // "version" is raised when a field changes its meaning.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "console/cp437.h"
 #include "listing/list_columns.h"
@@ -15,11 +18,22 @@ namespace quorvane {
 
 inline constexpr int kJsonListVersion = 1;
 
+/// A node list as the document's "lists" array tells it.
+struct JsonNodeList {
+  std::string file{};
+  std::string_view kind{};     // "nodelist", "pointlist" or "bbslist"
+  std::string_view network{};  // a BBS list's network; empty for the others
+  std::optional<int> day_number{};
+  std::optional<bool> check_matched{};  // none for a list without a check value
+  std::uint64_t entries = 0;            // the entries it held for the lookup
+};
+
 /// The JSON document of `areas`, in the order given, indented by two blanks and ended by a
-/// line feed. `area`, `node` (and the identity fields, with `columns.identity`: null for a
-/// system that no node list names) are strings whose bytes that are not printable ASCII
-/// stand as their glyphs; the posts are numbers. Always valid UTF-8.
+/// line feed. `area`, `node` (and the identity fields, with `columns.identity`: each absent
+/// where the lists do not tell it) are strings whose bytes that are not printable ASCII
+/// stand as their glyphs; the posts are numbers. With `columns.identity` the document ends
+/// with the array "lists" of `lists`. Always valid UTF-8.
 std::string json_list(std::span<const ListedArea> areas, const Cp437Glyphs& glyphs,
-                      const ListColumns& columns = {});
+                      const ListColumns& columns = {}, std::span<const JsonNodeList> lists = {});
 
 }  // namespace quorvane

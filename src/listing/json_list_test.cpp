@@ -127,26 +127,45 @@ TEST(JsonList, BytesOfAnyValueComeBackAsTheirGlyphs) {
   EXPECT_NE(text.find("\\\\"), std::string::npos);  // the backslash, escaped
 }
 
-TEST(JsonList, IdentityFieldsOnlyWhenAskedAndNullWhereNoListNamesTheSystem) {
+TEST(JsonList, IdentityFieldsOnlyWhenAskedAndAbsentWhereNoListTellsThem) {
   std::vector<ListedArea> areas =
       areas_of({{.area = "A.DAT",
-                 .posts = 2,
+                 .posts = 3,
                  .systems = {{.key = " 1", .via_gateway = false, .posts = 1},
-                             {.key = " 2", .via_gateway = false, .posts = 1}}}});
+                             {.key = " 2", .via_gateway = false, .posts = 1},
+                             {.key = " 3", .via_gateway = false, .posts = 1}}}});
   areas[0].systems[0].identity =
-      SystemIdentity{.name = "Board\x01", .location = "Town", .sysop = "Sysop", .status = "Down"};
-  const json plain = json::parse(json_list(areas, system_cp437_glyphs()));
+      SystemIdentity{.name = "Board\x01", .location = "Town", .sysop = "Sysop", .status = "down"};
+  areas[0].systems[1].identity =
+      SystemIdentity{.name = "", .location = "", .sysop = "", .status = "unlisted"};
+  const JsonNodeList lists[] = {
+      {.file = "NODELIST.359",
+       .kind = "nodelist",
+       .day_number = 359,
+       .check_matched = false,
+       .entries = 1},
+      {.file = "BBS\x8e.NET", .kind = "bbslist", .network = "WWIVnet", .entries = 0}};
+  const json plain = json::parse(json_list(areas, system_cp437_glyphs(), {}, lists));
   EXPECT_FALSE(plain["areas"][0]["systems"][0].contains("name"));
-  const json with = json::parse(json_list(areas, system_cp437_glyphs(), {.identity = true}));
+  EXPECT_FALSE(plain.contains("lists"));
+  const json with = json::parse(json_list(areas, system_cp437_glyphs(), {.identity = true}, lists));
   const json& named = with["areas"][0]["systems"][0];
   EXPECT_EQ(named.at("name"), "Board☺");
   EXPECT_EQ(named.at("location"), "Town");
   EXPECT_EQ(named.at("sysop"), "Sysop");
-  EXPECT_EQ(named.at("status"), "Down");
-  const json& unnamed = with["areas"][0]["systems"][1];
-  for (const char* field : {"name", "location", "sysop", "status"}) {
-    EXPECT_TRUE(unnamed.at(field).is_null()) << field;
+  EXPECT_EQ(named.at("status"), "down");
+  const json& unlisted = with["areas"][0]["systems"][1];
+  EXPECT_EQ(unlisted.at("status"), "unlisted");
+  const json& unlooked = with["areas"][0]["systems"][2];
+  for (const char* field : {"name", "location", "sysop"}) {
+    EXPECT_FALSE(unlisted.contains(field)) << field;
+    EXPECT_FALSE(unlooked.contains(field)) << field;
   }
+  EXPECT_FALSE(unlooked.contains("status"));
+  EXPECT_EQ(with.at("lists"), json::parse(R"([
+      {"file": "NODELIST.359", "kind": "nodelist", "day_number": 359,
+       "check_value_matched": false, "entries": 1},
+      {"file": "BBSÄ.NET", "kind": "bbslist", "network": "WWIVnet", "entries": 0}])"));
 }
 
 // A glyph table whose glyph is no UTF-8 still gives a document that parses: the broken

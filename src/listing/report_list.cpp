@@ -30,10 +30,16 @@ std::vector<TalliedSystem> classic_systems(const std::vector<TalliedSystem>& sys
 
 }  // namespace
 
-std::string report_list(const AreaCount& count) {
+std::string report_list(const AreaCount& count,
+                        const std::function<std::string(std::string_view key)>& suffix) {
   std::string out = banner_file_text(kTitle, kDateText);
-  const ReportLines lines = classic_lines(classic_systems(count.systems));
-  for (std::size_t i : classic_order(lines)) out.append(lines[i]).append("\r\n");
+  const std::vector<TalliedSystem> systems = classic_systems(count.systems);
+  const ReportLines lines = classic_lines(systems);
+  for (std::size_t i : classic_order(lines)) {
+    out.append(lines[i]);
+    if (suffix) out.append(suffix(systems[i].key));
+    out.append("\r\n");
+  }
   return out;
 }
 

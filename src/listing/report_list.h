@@ -2,7 +2,9 @@
 // classic run of the area, made in memory.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "scan/area_count.h"
 
@@ -11,7 +13,10 @@ namespace quorvane {
 /// The banner, then one report line per system of `count` in the classic order, each line
 /// ending CR LF. As in the classic tally, gateway and network posts of equal keys make one
 /// system. Within the classic run's limits these are its report file's bytes; a count beyond
-/// them is laid out as wide as it needs (append_wide_report_line()).
-std::string report_list(const AreaCount& count);
+/// them is laid out as wide as it needs (append_wide_report_line()). `suffix`, when given,
+/// gives for a system's key what its line gains after its text; the order is that of the
+/// lines without it.
+std::string report_list(const AreaCount& count,
+                        const std::function<std::string(std::string_view key)>& suffix = {});
 
 }  // namespace quorvane

@@ -10,10 +10,10 @@ std::string name_and_location(const ListEntry& entry) {
   return entry.name + ", " + entry.location;
 }
 
-std::optional<Network> network_named(std::string_view name) {
-  if (equal_folded(name, "VirtualNET")) return Network::kVirtualNet;
-  if (equal_folded(name, "WWIVnet")) return Network::kWwivNet;
-  if (equal_folded(name, "WWIVlink")) return Network::kWwivLink;
+std::optional<NumberedNetwork> network_named(std::string_view name) {
+  if (equal_folded(name, "VirtualNET")) return NumberedNetwork::kVirtualNet;
+  if (equal_folded(name, "WWIVnet")) return NumberedNetwork::kWwivNet;
+  if (equal_folded(name, "WWIVlink")) return NumberedNetwork::kWwivLink;
   return std::nullopt;
 }
 

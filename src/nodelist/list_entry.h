@@ -34,10 +34,10 @@ std::string name_and_location(const ListEntry& entry);
 enum class ListKind { kNodelist, kPointlist, kBbsList };
 
 /// The networks whose BBS lists are read: those with 16-bit node numbers.
-enum class Network { kVirtualNet, kWwivNet, kWwivLink };
+enum class NumberedNetwork { kVirtualNet, kWwivNet, kWwivLink };
 
 /// The network named `name` ("VirtualNET", "WWIVnet", "WWIVlink"), letter case ignored.
-std::optional<Network> network_named(std::string_view name);
+std::optional<NumberedNetwork> network_named(std::string_view name);
 
 enum class CheckValue { kNone, kMatched, kWrong };
 

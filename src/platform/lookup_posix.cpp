@@ -1,28 +1,31 @@
 #include "platform/lookup_posix.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include "platform/path_rules.h"
 #include "text/split.h"
 
 namespace quorvane {
 
-std::string case_insensitive_match(const std::string& path) {
-  PathParts parts = split_path(path);
-  std::string dir = parts.directory.empty() ? "." : std::string(parts.directory);
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return {};
+std::string case_insensitive_match(int directory, const std::string& name) {
+  int listed = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return {};
+  DIR* d = ::fdopendir(listed);
+  if (d == nullptr) {
+    ::close(listed);
+    return {};
+  }
   std::string found;
   int matches = 0;
   while (const dirent* entry = ::readdir(d)) {
-    if (equal_folded(entry->d_name, parts.name)) {
+    if (equal_folded(entry->d_name, name)) {
       ++matches;
       found = entry->d_name;
     }
   }
   ::closedir(d);
-  if (matches != 1) return {};
-  return std::string(parts.directory) + found;
+  return matches == 1 ? found : std::string();
 }
 
 }  // namespace quorvane

@@ -6,8 +6,8 @@
 
 namespace quorvane {
 
-/// The one entry of the directory of `path` whose name equals its last component ignoring
-/// ASCII letter case; empty when there is none or more than one.
-std::string case_insensitive_match(const std::string& path);
+/// The one entry of the directory open on `directory` (an O_PATH descriptor will do) whose
+/// name equals `name` ignoring ASCII letter case; empty when there is none or more than one.
+std::string case_insensitive_match(int directory, const std::string& name);
 
 }  // namespace quorvane

@@ -24,6 +24,11 @@ int open_unfollowed(const std::string& path, int flags, Location location);
 /// access denied.
 int create_work_file(const std::string& path, Location location);
 
+/// Removes a work file that an earlier run left under `path`, by the rules create_work_file
+/// makes it by: a regular file with no further hard links, the running user's own and writable
+/// by them, goes; anything else there is access denied; nothing there is no failure.
+void remove_leftover(const std::string& path, Location location);
+
 /// Which file a descriptor is open on.
 struct FileIdentity {
   dev_t device;
@@ -33,16 +38,24 @@ struct FileIdentity {
 
 FileIdentity identity_of(int fd, Location location);
 
-/// The target of the symbolic link `path` when the link belongs to the running user; access
-/// denied otherwise.
-std::string own_link_target(const std::string& path, Location location);
+/// Opens the report file `name` in the directory `dir` (walked to by walk_to_parent with
+/// LinkTrust::kUserOrRoot) for writing, creating it; as open_unfollowed, and refusing as well a
+/// file of another user's in a directory that anyone but that user may write. A symbolic
+/// link there is followed only when it is the running user's own and has no further hard
+/// link: its target is walked to by the same rule and opened without following a link at
+/// its last component. Whatever is refused is access denied.
+int open_report_file(int dir, const std::string& name, Location location);
 
-/// Opens the area file `path` read-only, following a symbolic link at its last component only
-/// when it is the running user's own or root's (each link of a chain in turn), and without
-/// waiting for a writer should it be a FIFO; a directory or a FIFO is refused as access denied
-/// (a FIFO planted as an area file would otherwise hold the run, and the stop key with it,
-/// until someone wrote to it). Once open, the descriptor blocks again, so that a device is
-/// read as it delivers. Gives -errno when the file cannot be opened.
-int open_existing(const std::string& path, Location location, int links_left = 40);
+/// Opens the area file `name` in the directory `dir` (walked to by walk_to_parent with
+/// LinkTrust::kUserRootOrOwner) read-only, following a symbolic link there only when it is the
+/// running user's own or root's (each link of a chain in turn, `links_left` in all), and
+/// without waiting for a writer should it be a FIFO. Access denied: a directory, a FIFO (a
+/// FIFO planted as an area file would otherwise hold the run, and the stop key with it, until
+/// someone wrote to it), a link not trusted, a file that belongs to neither the running user,
+/// nor root, nor the directory's owner in a directory that others than its owner may write,
+/// and a file with further hard links in a directory that a user other than the running one
+/// may write. Once open, the descriptor blocks again, so that a device is read as it
+/// delivers. Gives -errno when the file cannot be opened.
+int open_area_file(int dir, const std::string& name, Location location, int& links_left);
 
 }  // namespace quorvane

@@ -100,12 +100,21 @@ class Platform {
   /// through a symbolic link: anything but a regular file there is access denied (75), as is a
   /// regular file of another user that has further hard links.
   virtual std::unique_ptr<File> create(const std::string& path, Location location) = 0;
-  /// As create, but a symbolic link that belongs to the running user is followed to its
-  /// target (a link of anyone else is refused), and the file is locked against other runs
-  /// before it is emptied: while another run holds it, this one says so once on standard
-  /// error and waits. The lock is held until the platform ends, past the file's close. A stop
-  /// key pressed while waiting ends the wait with Stopped, nothing emptied.
+  /// Opens the report file for writing, creating it, by create's rules; but a symbolic link
+  /// that belongs to the running user is followed to its target (a link of anyone else is
+  /// refused), the links on the way are the user's own or root's, and a file of another user's
+  /// in a directory that anyone but that user may write is refused. The file is locked against
+  /// other runs: while another process holds the lock, this one says so once on standard
+  /// error and waits, for 60 seconds or what QUORVANE_LOCK_WAIT says (not a number of seconds
+  /// from 0 to 86400: failure 5), then gives up with access denied (75) naming the holder.
+  /// The lock is held until the platform ends, past the file's close. A stop key pressed
+  /// while waiting ends the wait with Stopped. The file keeps the last report until
+  /// truncate(0) empties it.
   virtual std::unique_ptr<File> create_report(const std::string& path, Location location) = 0;
+  /// Takes away a work file that an earlier run left under `path`, by the rules create makes
+  /// it by, so that a leftover that create would refuse is refused before anything is
+  /// written; nothing there is no failure.
+  virtual void remove_leftover(const std::string& path, Location location) = 0;
   /// Deletes a file.
   virtual void remove(const std::string& path, Location location) = 0;
   /// Makes a new file, for the running user alone to have made, in the directory of `path`,
@@ -154,6 +163,9 @@ class PlatformWrapper : public Platform {
   }
   std::unique_ptr<File> create_report(const std::string& path, Location location) override {
     return target_.create_report(path, location);
+  }
+  void remove_leftover(const std::string& path, Location location) override {
+    target_.remove_leftover(path, location);
   }
   void remove(const std::string& path, Location location) override {
     target_.remove(path, location);

@@ -49,6 +49,7 @@ void write_all(int fd, std::string_view bytes, Location location) {
 class PosixReplacingFile : public ReplacingFile {
  public:
   PosixReplacingFile(const std::string& path, Location location) : path_(path) {
+    refuse_special_file(location);
 #ifdef O_TMPFILE
     fd_ = ::open(directory_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd_ >= 0) return;
@@ -80,6 +81,15 @@ class PosixReplacingFile : public ReplacingFile {
   }
 
  private:
+  // A device, a FIFO or a socket in FILE's place is refused: renamed over, /dev/null (say)
+  // would be gone for everyone. A directory there is refused by the rename.
+  void refuse_special_file(Location location) const {
+    struct stat st;
+    if (::lstat(path_.c_str(), &st) != 0) return;  // nothing there yet, or the open will say
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode))
+      fail(code::kAccessDenied, location);
+  }
+
   void hold_signals() {
     if (holding_signals_) return;
     sigset_t ending = ending_signals();

@@ -58,17 +58,21 @@ TEST(ReplacingFile, ALinkInPlaceIsReplacedAndItsTargetLeftAlone) {
 TEST(ReplacingFile, FailuresLeaveTheDirectoryAsItWas) {
   TempDir dir;
   ASSERT_EQ(::mkdir(dir.file("a directory").c_str(), 0700), 0);
-  const Entries before = dir.contents();
   std::optional<Failure> f =
       testing::failure_of([&] { replace(dir.file("a directory"), "new", true); });
   ASSERT_TRUE(f);
   EXPECT_EQ(f->code, code::kAccessDenied);
   EXPECT_EQ(f->location, Location::kRenameOutput);
+  ASSERT_EQ(::mkfifo(dir.file("a fifo").c_str(), 0600), 0);
+  f = testing::failure_of([&] { replace(dir.file("a fifo"), "new", true); });
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->code, code::kAccessDenied);
+  EXPECT_EQ(f->location, Location::kCreateOutput);
   f = testing::failure_of([&] { replace(dir.file("none/list.tsv"), "new", true); });
   ASSERT_TRUE(f);
   EXPECT_EQ(f->code, code::kPathNotFound);
   EXPECT_EQ(f->location, Location::kCreateOutput);
-  EXPECT_EQ(dir.contents(), before);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a directory", "a fifo"}));
 }
 
 }  // namespace

@@ -1,47 +1,95 @@
-// The report file on POSIX: the lock waited for, and the last report emptied by the first
-// write rather than at the open.
+// The report file on POSIX: the lock waited for a bounded time, and the last report emptied by
+// the first write rather than at the open.
 #include "platform/report_file_posix.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
+#include "platform/lock_wait.h"
 #include "platform/os_error.h"
 #include "platform/process_posix.h"
 #include "platform/stream_write_posix.h"
 
 namespace quorvane {
+namespace {
 
-void lock_waiting(int fd, const std::string& path, Location location) {
+double seconds_since(const timespec& start) {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec - start.tv_sec) +
+         static_cast<double>(now.tv_nsec - start.tv_nsec) / 1e9;
+}
+
+// The process that holds a lock on the file open on `fd`, as /proc/locks names it
+// ("1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF": the process, then the device's major
+// and minor number in hexadecimal and the file's number); 0 when the system does not say.
+long lock_holder(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return 0;
+  std::FILE* locks = std::fopen("/proc/locks", "re");
+  if (locks == nullptr) return 0;
+  long holder = 0;
+  char line[256];
+  while (holder == 0 && std::fgets(line, sizeof line, locks) != nullptr) {
+    if (std::strstr(line, "->") != nullptr) continue;  // a process waiting for the lock
+    long pid = 0;
+    unsigned major_number = 0, minor_number = 0;
+    unsigned long inode = 0;
+    if (std::sscanf(line, "%*d: %*s %*s %*s %ld %x:%x:%lu", &pid, &major_number, &minor_number,
+                    &inode) == 4 &&
+        major_number == major(st.st_dev) && minor_number == minor(st.st_dev) &&
+        inode == st.st_ino) {
+      holder = pid;
+    }
+  }
+  std::fclose(locks);
+  return holder;
+}
+
+}  // namespace
+
+void lock_waiting(int fd, const std::string& path, double wait, Location location) {
+  timespec start{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
   bool told = false;
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) fail_os(errno, location);
+    if (stop_key_pressed()) throw Stopped{};
+    double left = wait - seconds_since(start);
+    if (left <= 0) throw lock_wait_failure(wait, lock_holder(fd), location);
     if (!told) {
-      tell_standard_error("quorvane: another run is using " + path + "; waiting for it to end\n");
+      tell_standard_error("quorvane: " + path + " is locked by another process; waiting up to " +
+                          seconds_text(wait) + " seconds for it\n");
       told = true;
     }
-    if (stop_key_pressed()) throw Stopped{};
-    timespec pause{0, 50'000'000};
-    ::nanosleep(&pause, nullptr);
+    double pause = std::min(left, 0.05);
+    timespec step{0, static_cast<long>(pause * 1e9)};
+    ::nanosleep(&step, nullptr);
   }
 }
 
 ReportFile::~ReportFile() {
-  if (holds_last_report_) (void)::ftruncate(descriptor(), 0);
+  if (state_ == State::kEmptied) (void)::ftruncate(descriptor(), 0);
 }
 
 std::uint64_t ReportFile::size(Location location) {
-  return holds_last_report_ ? 0 : PosixFile::size(location);
+  return state_ == State::kEmptied ? 0 : PosixFile::size(location);
 }
 
 void ReportFile::write(std::string_view bytes, Location location) {
-  if (!holds_last_report_ || bytes.empty()) return PosixFile::write(bytes, location);
+  if (state_ != State::kEmptied || bytes.empty()) return PosixFile::write(bytes, location);
   PosixFile::truncate(bytes.size(), location);
-  holds_last_report_ = false;
+  state_ = State::kWritten;
   try {
     PosixFile::write(bytes, location);
   } catch (const Failure&) {
@@ -52,12 +100,20 @@ void ReportFile::write(std::string_view bytes, Location location) {
 }
 
 void ReportFile::truncate(std::uint64_t length, Location location) {
+  if (length == 0 && state_ != State::kWritten) {
+    state_ = State::kEmptied;  // cut by the first write, or at the close
+    return;
+  }
+  if (state_ == State::kEmptied) PosixFile::truncate(0, location);  // none of the last report
   PosixFile::truncate(length, location);
-  holds_last_report_ = false;
+  state_ = State::kWritten;
 }
 
 void ReportFile::close(Location location) {
-  if (holds_last_report_) truncate(0, location);
+  if (state_ == State::kEmptied) {
+    PosixFile::truncate(0, location);
+    state_ = State::kWritten;
+  }
   if (lock_holder_ < 0) lock_holder_ = ::fcntl(descriptor(), F_DUPFD_CLOEXEC, 0);
   PosixFile::close(location);
 }

@@ -9,15 +9,17 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
+#include <optional>
 #include <string>
 
 #include "platform/fd_guard_posix.h"
 #include "platform/locale_posix.h"
+#include "platform/lock_wait.h"
 #include "platform/lookup_posix.h"
 #include "platform/mapped_file_posix.h"
 #include "platform/open_rules_posix.h"
 #include "platform/os_error.h"
+#include "platform/path_walk_posix.h"
 #include "platform/process_posix.h"
 #include "platform/replacing_file.h"
 #include "platform/report_file_posix.h"
@@ -48,13 +50,16 @@ class PosixPlatform : public Platform {
   }
 
   std::unique_ptr<File> open_read(const std::string& path, Location location) override {
-    int fd = open_existing(path, location);
+    int links_left = 40;
+    WalkedPath where =
+        walk_to_parent(AT_FDCWD, path, LinkTrust::kUserRootOrOwner, location, links_left);
+    int fd = open_area_file(where.directory.get(), where.name, location, links_left);
     if (fd == -ENOENT) {
-      std::string other = case_insensitive_match(path);
-      if (other.empty()) fail_os(ENOENT, location, path);
-      fd = open_existing(other, location);
+      std::string other = case_insensitive_match(where.directory.get(), where.name);
+      if (other.empty()) fail_os(ENOENT, location);
+      fd = open_area_file(where.directory.get(), other, location, links_left);
     }
-    if (fd < 0) fail_os(-fd, location, path);
+    if (fd < 0) fail_os(-fd, location);
     FdGuard guard(fd);
     return make_read_file(guard);
   }
@@ -74,28 +79,20 @@ class PosixPlatform : public Platform {
   }
 
   std::unique_ptr<File> create_report(const std::string& path, Location location) override {
-    int opened = -1;
-    try {
-      opened = open_unfollowed(path, O_WRONLY | O_CREAT, location);
-    } catch (const Failure& failure) {
-      struct stat st;
-      bool link = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-      if (failure.code != code::kAccessDenied || !link) throw;
-      opened = open_unfollowed(own_link_target(path, location), O_WRONLY | O_CREAT, location);
-    }
-    FdGuard fd(opened);
-    lock_waiting(fd.get(), path, location);
+    std::optional<double> wait = lock_wait_seconds(std::getenv(kLockWaitVariable));
+    if (!wait) fail(code::kOutOfDomain, location);
+    WalkedPath where = walk_to_parent(path, LinkTrust::kUserOrRoot, location);
+    FdGuard fd(open_report_file(where.directory.get(), where.name, location));
+    lock_waiting(fd.get(), path, *wait, location);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) fail_os(errno, location);
-    bool holds_last_report = st.st_size != 0;
-    try {
-      auto report = std::make_unique<ReportFile>(fd.get(), holds_last_report, report_lock_);
-      fd.release();
-      return report;
-    } catch (const std::bad_alloc&) {
-      if (holds_last_report) (void)::ftruncate(fd.get(), 0);  // given up before any write
-      throw;
-    }
+    auto report = std::make_unique<ReportFile>(fd.get(), st.st_size != 0, report_lock_);
+    fd.release();
+    return report;
+  }
+
+  void remove_leftover(const std::string& path, Location location) override {
+    quorvane::remove_leftover(path, location);
   }
 
   std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override {

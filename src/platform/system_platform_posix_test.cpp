@@ -233,9 +233,10 @@ TEST(PosixFileReadAt, AFileThatCannotBeMappedFailsAsPreadFails) {
   }
 }
 
-// The report file is empty once opened, whatever it held, and holds exactly what the run
-// wrote to it; one that holds the last report keeps it only until the first write, and a
-// file given up before any write is left empty all the same.
+// The report file keeps the last report until it is emptied (a run that gives it up before
+// then leaves it as it was), and from then on holds exactly what the run wrote to it; the
+// last report stays on disk only until the first write, and a file emptied and given up
+// before any write is left empty all the same.
 TEST(PosixReportFile, HoldsOnlyWhatTheRunWroteWhateverItHeldBefore) {
   const std::string last_report(100000, 'x');
   struct Case {
@@ -243,7 +244,10 @@ TEST(PosixReportFile, HoldsOnlyWhatTheRunWroteWhateverItHeldBefore) {
     std::vector<std::string> writes;
     enum { kClose, kGiveUp, kCutBack } end;
     std::string after;
+    bool emptied = true;  // truncate(0) once opened, as the run does once its work files are made
   } cases[] = {
+      {last_report, {}, Case::kGiveUp, last_report, false},
+      {last_report, {}, Case::kClose, last_report, false},
       {"", {"ab", "cde"}, Case::kClose, "abcde"},
       {last_report, {"ab", "cde"}, Case::kClose, "abcde"},
       {"y", {"abc"}, Case::kClose, "abc"},
@@ -258,7 +262,11 @@ TEST(PosixReportFile, HoldsOnlyWhatTheRunWroteWhateverItHeldBefore) {
     {
       auto platform = make_system_platform();
       auto report = platform->create_report(dir.file("quorvane.txt"), Location::kCreateReport);
-      EXPECT_EQ(report->size(Location::kWriteBanner), 0u);
+      EXPECT_EQ(report->size(Location::kWriteBanner), c.before.size());
+      if (c.emptied) {
+        report->truncate(0, Location::kCreateReport);
+        EXPECT_EQ(report->size(Location::kWriteBanner), 0u);
+      }
       for (const std::string& bytes : c.writes) report->write(bytes, Location::kWriteBanner);
       if (c.end == Case::kCutBack) report->truncate(1, Location::kWriteReportLine);
       if (c.end != Case::kGiveUp) report->close(Location::kCloseReport);
@@ -280,7 +288,7 @@ int open_descriptors() {
 
 // An allocation refused while a file is opened, at each allocation in turn, leaves no
 // descriptor open. Refused at the last of them, once the report file is open and locked, it
-// leaves that file empty, as a run that gives the file up before any write does.
+// leaves the last report as it was, as a run that gives the file up before emptying it does.
 TEST(PosixOpen, ARefusedAllocationWhileAFileIsOpenedLeavesNoDescriptorBehind) {
   TempDir dir;
   const std::string path = dir.file("quorvane.txt");
@@ -315,7 +323,7 @@ TEST(PosixOpen, ARefusedAllocationWhileAFileIsOpenedLeavesNoDescriptorBehind) {
       left_by_last_refusal = testing::read_file(path);
     }
     if (std::string(name) == "create_report") {
-      EXPECT_EQ(left_by_last_refusal, "");
+      EXPECT_EQ(left_by_last_refusal, "last report\r\n");
     }
   }
 }
@@ -358,6 +366,7 @@ TEST(PosixReportFile, AFirstWriteThatFailsLeavesNothingOfTheLastReport) {
     auto platform = make_system_platform();
     auto report = platform->create_report(dir.file("quorvane.txt"), Location::kCreateReport);
     try {
+      report->truncate(0, Location::kCreateReport);
       report->write("0123456789", Location::kWriteBanner);
     } catch (const Failure& f) {
       _exit(f.location == Location::kWriteBanner ? 0 : 4);

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/lock_wait.h"
 #include "platform/os_error.h"
 #include "platform/replacing_file.h"
 #include "platform/stdout_console.h"
@@ -202,8 +205,10 @@ void tell_standard_error(const std::string& line) {
 }
 
 // Takes the exclusive lock on the whole file; while another process holds it, says so once
-// on standard error and waits, ending the wait with Stopped when the stop key is pressed.
-void lock_waiting(HANDLE handle, const std::string& path, Location location) {
+// on standard error and waits up to `wait` seconds (then failure 75), ending the wait with
+// Stopped when the stop key is pressed.
+void lock_waiting(HANDLE handle, const std::string& path, double wait, Location location) {
+  const ULONGLONG start = ::GetTickCount64();
   bool told = false;
   for (;;) {
     OVERLAPPED whole{};
@@ -212,12 +217,15 @@ void lock_waiting(HANDLE handle, const std::string& path, Location location) {
       return;
     }
     if (::GetLastError() != ERROR_LOCK_VIOLATION) fail_last_error(location);
+    if (g_stop_pressed) throw Stopped{};
+    double left = wait - static_cast<double>(::GetTickCount64() - start) / 1000;
+    if (left <= 0) throw lock_wait_failure(wait, 0, location);
     if (!told) {
-      tell_standard_error("quorvane: another run is using " + path + "; waiting for it to end\r\n");
+      tell_standard_error("quorvane: " + path + " is locked by another process; waiting up to " +
+                          seconds_text(wait) + " seconds for it\r\n");
       told = true;
     }
-    if (g_stop_pressed) throw Stopped{};
-    ::Sleep(50);
+    ::Sleep(static_cast<DWORD>(std::min(left, 0.05) * 1000) + 1);
   }
 }
 
@@ -281,16 +289,20 @@ class WindowsPlatform : public Platform {
 
   // A link here is followed: making one takes rights that only the sysop gives.
   std::unique_ptr<File> create_report(const std::string& path, Location location) override {
+    std::optional<double> wait = lock_wait_seconds(std::getenv(kLockWaitVariable));
+    if (!wait) fail(code::kOutOfDomain, location);
     HANDLE handle =
         ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) fail_last_error(location);
     auto file = std::make_unique<WindowsFile>(handle, &report_lock_);
     require_plain_file(handle, location);
-    lock_waiting(handle, path, location);
-    empty_file(handle, location);
-    return file;
+    lock_waiting(handle, path, *wait, location);
+    return file;  // emptied by truncate(0), once the run has made its work files
   }
+
+  // create opens a leftover as it finds it and empties it, refusing what is not a plain file.
+  void remove_leftover(const std::string&, Location) override {}
 
   std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override {
     return make_replacing_file(path, location);

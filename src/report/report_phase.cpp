@@ -1,8 +1,10 @@
 #include "report/report_phase.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/failure.h"
@@ -19,17 +21,15 @@ namespace {
 // leading bytes that line-by-line writes would have stored before failing: what a failure
 // leaves behind is the same file, with one system call instead of one per line.
 // Gives the number of bytes written: the sorted lines take as many.
-std::size_t write_unsorted(Platform& platform, const Tally& tally, WorkFiles& work_files) {
-  std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Location::kCreateUnsorted);
-  work_files.made(WorkFiles::kUnsorted);
+std::size_t write_unsorted(const Tally& tally, File& unsorted) {
   std::string lines;
   lines.reserve(tally.size() * 48);
   for (std::size_t entry = 0; entry < tally.size(); ++entry) {
     append_report_line(lines, tally.key(entry), static_cast<std::int16_t>(tally.posts(entry)));
     lines += "\r\n";
   }
-  if (!lines.empty()) unsorted->write(lines, Location::kWriteUnsorted);
-  unsorted->close(Location::kCloseUnsorted);
+  if (!lines.empty()) unsorted.write(lines, Location::kWriteUnsorted);
+  unsorted.close(Location::kCloseUnsorted);
   return lines.size();
 }
 
@@ -80,6 +80,31 @@ SortedLines read_sorted(File& sorted, std::size_t bytes, std::size_t count,
     lines.bytes.resize(lines.start(lines.count()));  // the line the failed read cut short
   }
   return lines;
+}
+
+// The sorted lines, each with the suffix of its system after its text. A sorted line is
+// matched to the entries whose report line has its bytes, in table order (the lines of two
+// keys can be equal: " 1500" and a gateway's "1500").
+SortedLines with_suffixes(const SortedLines& lines, const Tally& tally,
+                          const std::vector<std::string>& suffixes) {
+  std::unordered_map<std::string, std::deque<std::size_t>> entries_of;
+  for (std::size_t entry = 0; entry < tally.size(); ++entry) {
+    entries_of[report_line(tally.key(entry), tally.posts(entry))].push_back(entry);
+  }
+  SortedLines out;
+  out.ends.reserve(lines.count());
+  for (std::size_t i = 0; i < lines.count(); ++i) {
+    std::string_view line = lines.line(i);
+    out.bytes += line;
+    auto found = entries_of.find(std::string(line));
+    if (found != entries_of.end() && !found->second.empty()) {
+      out.bytes += suffixes[found->second.front()];
+      found->second.pop_front();
+    }
+    out.bytes += "\r\n";
+    out.ends.push_back(out.bytes.size());
+  }
+  return out;
 }
 
 // How many lines a write that failed has reached: those it stored in full and the one it
@@ -134,8 +159,16 @@ void require_all_sorted(File& sorted, const SortedLines& lines, std::size_t byte
 
 }  // namespace
 
-void report_phase(Platform& platform, const Tally& tally, File& report, WorkFiles& work_files) {
-  std::size_t bytes = write_unsorted(platform, tally, work_files);
+std::unique_ptr<File> make_work_files(Platform& platform, WorkFiles& work_files) {
+  platform.remove_leftover(kSortedName, Location::kCreateSorted);
+  std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Location::kCreateUnsorted);
+  work_files.made(WorkFiles::kUnsorted);
+  return unsorted;
+}
+
+void report_phase(Platform& platform, const Tally& tally, std::unique_ptr<File> unsorted,
+                  File& report, WorkFiles& work_files, const std::vector<std::string>& suffixes) {
+  std::size_t bytes = write_unsorted(tally, *unsorted);
   sort_lines(platform, work_files);
   std::unique_ptr<File> sorted = platform.open_regular(kSortedName, Location::kOpenSorted);
   std::exception_ptr failed;
@@ -143,6 +176,9 @@ void report_phase(Platform& platform, const Tally& tally, File& report, WorkFile
   if (!failed) require_all_sorted(*sorted, lines, bytes, tally.size());
   platform.remove(kUnsortedName, Location::kDeleteUnsorted);  // both work files stay till here
   work_files.deleted(WorkFiles::kUnsorted);
+  if (std::any_of(suffixes.begin(), suffixes.end(), [](const auto& s) { return !s.empty(); })) {
+    lines = with_suffixes(lines, tally, suffixes);
+  }
   copy_sorted(platform, lines, report);
   if (failed) std::rethrow_exception(failed);
   sorted->close(Location::kCloseSorted);

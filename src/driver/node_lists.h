@@ -1,0 +1,64 @@
+// The node lists of a run (--nodelist, --pointlist, --bbslist): opened before anything is
+// written, read once the areas' systems are known so that only their entries are kept, and
+// the lookup of each system, as report lines, table columns and JSON fields show it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/failure.h"
+#include "driver/command_line.h"
+#include "listing/listed_system.h"
+#include "nodelist/directory.h"
+#include "platform/platform.h"
+
+namespace quorvane {
+
+/// A failure of a node list (at 450 or 451), with the file as its option named it.
+struct NodeListFailure {
+  Failure failure;
+  std::string file;
+};
+
+/// One list as read.
+struct ReadNodeList {
+  NodeListFile file;
+  ListSummary summary;
+};
+
+class NodeLists {
+ public:
+  /// Opens every list in the order given; a list that cannot be opened throws
+  /// NodeListFailure at 450.
+  NodeLists(Platform& platform, const std::vector<NodeListFile>& files);
+
+  /// Wants the system of the origin key `key`, so that reading keeps its entry.
+  void want(std::string_view key);
+  /// Reads every list, first to last, and closes it; the first list holding a system wins.
+  /// A read that fails throws NodeListFailure at 451.
+  void read();
+
+  /// The warnings of the lists read, one line each without the program's name: a check value
+  /// that does not match (or a nodelist without one), lines skipped.
+  std::vector<std::string> warnings() const;
+  const std::vector<ReadNodeList>& lists() const { return read_; }
+
+  /// What the lists say of the system of `key`, or of a list's row.
+  Lookup look_up(std::string_view key) const;
+  Lookup look_up(const ListedSystem& row) const;
+  /// The lookup as a list's row shows it; nullopt when no list of its network was given.
+  std::optional<SystemIdentity> identity(const ListedSystem& row) const;
+  /// What a report line of a system that was found gains: two blanks and `NAME, LOCATION`
+  /// (or `NAME`), in the list's bytes; empty for a system not found.
+  std::string suffix(std::string_view key) const;
+
+ private:
+  std::vector<std::unique_ptr<File>> open_;
+  std::vector<ReadNodeList> read_;
+  Directory directory_;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,241 @@
+// End-to-end tests of the node lists on the real binary: who the systems are in the classic
+// run and in each list format, the lists' warnings, and the failures of a list that cannot
+// be opened or read.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/area_builder.h"
+#include "support/binary_run.h"
+#include "support/fault_platform.h"
+#include "support/lines.h"
+#include "support/node_lists.h"
+
+namespace quorvane::testing {
+namespace {
+
+using json = nlohmann::json;
+
+// Two zones, a Pvt node, a too-few-fields line (line 5) and an EOF byte.
+const std::string kNodelist =
+    checked_list(crlf_lines({
+                     "Zone,1,North_America,Anytown,Zone_Keeper,1-555-0100,9600,CM",
+                     "Host,105,Net_105,Portland_OR,Host_Keeper,1-503-555-0105,9600,CM",
+                     ",42,The_Answer,Beaverton_OR,Arthur_Dent,1-503-555-0142,33600,CM",
+                     ",44,Too_Few",
+                     "Pvt,43,Quiet_Place,Salem_OR,Hidden_Keeper,-Unpublished-,9600,",
+                     "Zone,2,Europe,Anywhere,Euro_Keeper,44-555-0200,9600,CM",
+                     "Host,250,Net_250,London,Net_Keeper,44-555-0250,9600,CM",
+                     ",1200,Boss_Board,London,Boss_Keeper,44-555-1200,9600,CM",
+                 }) + "\x1a",
+                 184);
+const std::string kPointlist = checked_list(crlf_lines({
+    "Boss,2:250/1200",
+    ",15,Point_Fifteen,Kew,Point_Keeper,-Unpublished-,9600,",
+}));
+const std::string kVirtualNetList =
+    crlf_lines({"~1766620800", "@1500 *555-0100 #9600 <", "      [1] \"Fifteen \x8e\""});
+
+class NodeListTest : public ::testing::Test {
+ protected:
+  NodeListTest() {
+    AreaBuilder area;
+    for (int i = 0; i < 3; ++i) area.network_post(1500);
+    area.network_post(-2071).network_post(12000);
+    area.gateway_post("Al @1:105/42 Fido\r").gateway_post("Bo @2:250/1200.15 Fido\r");
+    area.gateway_post("Cy @2:250/1200.16 Fido\r").gateway_post("Di @  1:105/43  Fido\r");
+    area.gateway_post("Ed @1:105/99 Fido\r").gateway_post("Fa @no:address Fido\r");
+    area.write(dir_.path(), "AREA1");
+    write_file(dir_.file("NODELIST.184"), kNodelist);
+    write_file(dir_.file("POINTS"), kPointlist);
+    write_file(dir_.file("BBSLIST.NET"), kVirtualNetList);
+  }
+  RunResult run(std::vector<std::string> args) { return run_in(dir_.path(), {.args = args}); }
+  std::string report() const { return read_file(dir_.file("quorvane.txt")); }
+  const std::vector<std::string> kLists = {"--nodelist=NODELIST.184", "--pointlist", "POINTS",
+                                           "--bbslist=VirtualNET=BBSLIST.NET"};
+  std::vector<std::string> with_lists(std::vector<std::string> args) const {
+    args.insert(args.end(), kLists.begin(), kLists.end());
+    return args;
+  }
+  TempDir dir_;
+};
+
+// `report` with each line that holds one of the keys given its suffix.
+std::string with_suffixes(const std::string& report,
+                          const std::vector<std::pair<std::string, std::string>>& suffixes) {
+  std::string out;
+  for (std::string line : lines_of(report)) {
+    line.pop_back();  // its CR
+    for (const auto& [key, suffix] : suffixes) {
+      if (line.find(key) != std::string::npos) line += suffix;
+    }
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+const std::vector<std::pair<std::string, std::string>> kSuffixes = {
+    {"1:105/42 ", "  The Answer, Beaverton OR"}, {"2:250/1200.15", "  Point Fifteen, Kew"},
+    {"2:250/1200.16", "  Boss Board, London"},   {" 1:105/43 ", "  Quiet Place, Salem OR"},
+    {"VirtualNET Node  1500", "  Fifteen \x8e"},
+};
+
+TEST_F(NodeListTest, TheClassicRunNamesTheSystemsFoundInTheSameOrder) {
+  RunResult plain = run({"AREA1.DAT"});
+  ASSERT_EQ(plain.status, 0);
+  const std::string classic = report();
+  RunResult named = run(with_lists({"AREA1.DAT"}));
+  EXPECT_EQ(named.status, 0);
+  EXPECT_EQ(report(), with_suffixes(classic, kSuffixes));
+  EXPECT_EQ(named.output, on_console(report()));  // a pipe takes the list's bytes as they are
+  EXPECT_EQ(named.errors,
+            "quorvane: NODELIST.184: 1 line skipped that did not parse, the first at line 5\n");
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "BBSLIST.NET",
+                                                      "NODELIST.184", "POINTS", "quorvane.txt"}));
+  // The report format of a list run holds the same bytes.
+  RunResult listed = run(with_lists({"-f", "report", "AREA1.DAT"}));
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.output, report());
+}
+
+TEST_F(NodeListTest, TsvAndCsvGainTheFourColumns) {
+  RunResult tsv = run(with_lists({"--format=tsv", "AREA1.DAT"}));
+  EXPECT_EQ(tsv.status, 0);
+  const std::vector<std::string> expected = {
+      "area\tnetwork\tnode\tposts\tvia\tname\tlocation\tsysop\tstatus",
+      "AREA1.DAT\tFido\t  1:105/43 \t1\tgateway\tQuiet Place\tSalem OR\tHidden Keeper\tpvt",
+      "AREA1.DAT\tFido\t1:105/42\t1\tgateway\tThe Answer\tBeaverton OR\tArthur Dent\tlisted",
+      "AREA1.DAT\tFido\t1:105/99\t1\tgateway\t\t\t\tunlisted",
+      "AREA1.DAT\tFido\t2:250/1200.15\t1\tgateway\tPoint Fifteen\tKew\tPoint Keeper\tlisted",
+      "AREA1.DAT\tFido\t2:250/1200.16\t1\tgateway\tBoss Board\tLondon\tBoss Keeper\tpoint of boss",
+      "AREA1.DAT\tFido\tno:address\t1\tgateway\t\t\t\tnot an address",
+      "AREA1.DAT\tVirtualNET\t1500\t3\tnetwork\tFifteen Ä\t\t\tlisted",
+      "AREA1.DAT\tWWIVlink\t2071\t1\tnetwork\t\t\t\t",
+      "AREA1.DAT\tWWIVnet\t2000\t1\tnetwork\t\t\t\t",
+  };
+  EXPECT_EQ(lines_of(tsv.output), expected);
+  RunResult csv = run(with_lists({"--format=csv", "AREA1.DAT"}));
+  EXPECT_EQ(csv.status, 0);
+  const std::vector<std::string> csv_lines = lines_of(csv.output);
+  ASSERT_EQ(csv_lines.size(), expected.size());
+  EXPECT_EQ(csv_lines[0], "area,network,node,posts,via,name,location,sysop,status\r");
+  EXPECT_EQ(csv_lines[5],
+            "AREA1.DAT,Fido,2:250/1200.16,1,gateway,Boss Board,London,Boss Keeper,point of boss\r");
+  EXPECT_EQ(csv_lines[7], "AREA1.DAT,VirtualNET,1500,3,network,Fifteen Ä,,,listed\r");
+  EXPECT_EQ(csv_lines[8], "AREA1.DAT,WWIVlink,2071,1,network,,,,\r");
+}
+
+TEST_F(NodeListTest, JsonGainsTheFieldsWhereKnownAndTheListsRead) {
+  write_file(dir_.file("NODELIST.184"), checked_list(kNodelist.substr(kNodelist.find('\n') + 1),
+                                                     184, 1));  // a wrong check value
+  RunResult r = run(with_lists({"--format=json", "AREA1.DAT"}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.errors,
+            "quorvane: NODELIST.184: the check value does not match the list (used all the same)\n"
+            "quorvane: NODELIST.184: 1 line skipped that did not parse, the first at line 5\n");
+  const json document = json::parse(r.output);
+  const json& systems = document["areas"][0]["systems"];
+  EXPECT_EQ(systems[1], json::parse(R"({"network": "Fido", "node": "1:105/42", "posts": 1,
+      "via": "gateway", "name": "The Answer", "location": "Beaverton OR",
+      "sysop": "Arthur Dent", "status": "listed"})"));
+  EXPECT_EQ(systems[2], json::parse(R"({"network": "Fido", "node": "1:105/99", "posts": 1,
+      "via": "gateway", "status": "unlisted"})"));
+  EXPECT_EQ(systems[6], json::parse(R"({"network": "VirtualNET", "node": "1500", "posts": 3,
+      "via": "network", "name": "Fifteen Ä", "status": "listed"})"));
+  EXPECT_EQ(systems[7], json::parse(R"({"network": "WWIVlink", "node": "2071", "posts": 1,
+      "via": "network"})"));
+  EXPECT_EQ(document["lists"], json::parse(R"([
+      {"file": "NODELIST.184", "kind": "nodelist", "day_number": 184,
+       "check_value_matched": false, "entries": 3},
+      {"file": "POINTS", "kind": "pointlist", "day_number": 359,
+       "check_value_matched": true, "entries": 1},
+      {"file": "BBSLIST.NET", "kind": "bbslist", "network": "VirtualNET", "entries": 1}])"));
+}
+
+TEST_F(NodeListTest, TheFirstListGivenWins) {
+  write_file(dir_.file("OTHER"), checked_list(crlf_lines({
+                                     "Zone,1,Other_Zone,Elsewhere,Other_Keeper,1-555,9600,",
+                                     "Host,105,Other_Net,Elsewhere,Other_Keeper,1-555,9600,",
+                                     ",42,Other_Answer,Elsewhere,Other_Keeper,1-555,9600,",
+                                 })));
+  for (bool other_first : {true, false}) {
+    std::vector<std::string> args = {"-f", "tsv", "AREA1.DAT", "--nodelist=NODELIST.184"};
+    args.insert(other_first ? args.begin() + 3 : args.end(), "--nodelist=OTHER");
+    RunResult r = run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(
+        lines_of(r.output)[2],
+        other_first
+            ? "AREA1.DAT\tFido\t1:105/42\t1\tgateway\tOther Answer\tElsewhere\tOther Keeper\tlisted"
+            : "AREA1.DAT\tFido\t1:105/42\t1\tgateway\tThe Answer\tBeaverton OR\tArthur "
+              "Dent\tlisted");
+  }
+}
+
+TEST_F(NodeListTest, AListThatCannotBeOpenedFailsBeforeTheReportIsEmptied) {
+  write_file(dir_.file("quorvane.txt"), "the last report");
+  const struct {
+    std::vector<std::string> args;
+    std::string diagnostic;
+  } cases[] = {
+      {{"AREA1.DAT", "--nodelist=NODELIST.184", "--pointlist=MISSING"},
+       "quorvane: MISSING: no such file (error 53 at 450)"},
+      {{"AREA1.DAT", "--bbslist=wwivnet=no/such/dir"},
+       "quorvane: no/such/dir: no such directory (error 76 at 450)"},
+      {{"-f", "json", "AREA1.DAT", "--nodelist=MISSING"},
+       "quorvane: MISSING: no such file (error 53 at 450)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.diagnostic);
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.status, std::stoi(c.diagnostic.substr(c.diagnostic.find("error ") + 6, 2)));
+    EXPECT_EQ(r.errors, c.diagnostic + "\n");
+    EXPECT_EQ(report(), "the last report");
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "BBSLIST.NET",
+                                                        "NODELIST.184", "POINTS", "quorvane.txt"}));
+  }
+}
+
+TEST_F(NodeListTest, AListThatCannotBeReadFailsBeforeTheReportIsEmptied) {
+  write_file(dir_.file("quorvane.txt"), "the last report");
+  InProcessRun run;
+  run.faults().on_read("NODELIST.184", 1, os_error(EIO));
+  EXPECT_EQ(
+      run.run(dir_.path(), "AREA1.DAT", {{.kind = ListKind::kNodelist, .file = "NODELIST.184"}}),
+      72);
+  EXPECT_EQ(run.faults().shown(), "Error  72  at Address  451 \n");
+  EXPECT_EQ(run.faults().errors(), "quorvane: NODELIST.184: media error (error 72 at 451)\n");
+  EXPECT_EQ(report(), "the last report");
+}
+
+TEST_F(NodeListTest, WrongListOptionsAreUsageErrors) {
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;
+  } cases[] = {
+      {{"AREA1.DAT", "--bbslist=Fido=X"},
+       "--bbslist needs NETWORK=FILE, NETWORK one of VirtualNET, WWIVnet, WWIVlink"},
+      {{"AREA1.DAT", "--bbslist=WWIVnet"},
+       "--bbslist needs NETWORK=FILE, NETWORK one of VirtualNET, WWIVnet, WWIVlink"},
+      {{"AREA1.DAT", "--bbslist=WWIVnet=A", "--bbslist=wwivnet=B"},
+       "one BBS list per network: --bbslist=wwivnet given twice"},
+      {{"AREA1.DAT", "--nodelist="}, "option '--nodelist=' needs a file (see quorvane --help)"},
+      {{"AREA1.DAT", "--pointlist"}, "option '--pointlist' needs a file (see quorvane --help)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lines_of(r.errors).front(), "quorvane: " + c.problem);
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "BBSLIST.NET",
+                                                        "NODELIST.184", "POINTS"}));
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::testing
