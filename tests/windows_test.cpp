@@ -17,9 +17,12 @@
 
 #include "support/area_builder.h"
 #include "support/binary_run.h"
+#include "support/failure_line.h"
 
 namespace quorvane::testing {
 namespace {
+
+using testing::failure_line;
 
 const char kInterpreter[] = "C:\\windows\\system32\\cmd.exe";
 
@@ -53,7 +56,7 @@ TEST_F(WindowsRun, TheSortRunsThroughComspecLessItsLeadingBlanks) {
 TEST_F(WindowsRun, NoComspecIsFailureFiveAndLeavesTheUnsortedWorkFile) {
   RunResult r = run({.unset_env = {"COMSPEC"}});
   EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.output, banner_console() + "Error  5  at Address  310 \n");
+  EXPECT_EQ(r.output, banner_console() + failure_line(5, 310));
   EXPECT_EQ(report(), banner_file());
   EXPECT_EQ(dir_.entries(),
             (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.tmp", "quorvane.txt"}));
@@ -61,8 +64,8 @@ TEST_F(WindowsRun, NoComspecIsFailureFiveAndLeavesTheUnsortedWorkFile) {
 
 TEST_F(WindowsRun, AComspecThatNamesNoProgramFailsByWhatIsMissing) {
   const std::pair<std::string, std::string> cases[] = {
-      {"C:\\windows\\system32\\no-such-interpreter.exe", "Error  53  at Address  310 \n"},
-      {"C:\\no-such-folder\\cmd.exe", "Error  76  at Address  310 \n"},
+      {"C:\\windows\\system32\\no-such-interpreter.exe", failure_line(53, 310)},
+      {"C:\\no-such-folder\\cmd.exe", failure_line(76, 310)},
   };
   for (const auto& [comspec, line] : cases) {
     SCOPED_TRACE(comspec);
