@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "listing/json_list.h"
+#include "listing/listed_area.h"
+#include "listing/table_formats.h"
+#include "platform/cp437_conversion.h"
 #include "report/line_reader.h"
 #include "report/report_line.h"
 #include "scan/first_line_reader.h"
@@ -13,6 +17,7 @@
 #include "scan/tally.h"
 #include "support/area_builder.h"
 #include "support/memory_file.h"
+#include "text/number_text.h"
 #include "text/split.h"
 
 namespace quorvane {
@@ -55,7 +60,7 @@ void BM_Tally(benchmark::State& state) {
   std::vector<std::string> keys;
   for (int i = 0; i < 32767; ++i) keys.push_back(" " + std::to_string(i * 7919 % systems));
   for (auto _ : state) {
-    TextBudget store;
+    TextStore store;
     Tally tally(store);
     for (const std::string& k : keys) tally.count(k);
     benchmark::DoNotOptimize(tally.size());
@@ -166,7 +171,7 @@ void BM_ScanGatewayArea(benchmark::State& state) {
   };
   for (auto _ : state) {
     HeldFile header(area.header()), texts(area.text());
-    TextBudget store;
+    TextStore store;
     Tally tally(store);
     scan_posts(header, texts, store, tally);
     benchmark::DoNotOptimize(tally.size());
@@ -174,6 +179,53 @@ void BM_ScanGatewayArea(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 32767);
 }
 BENCHMARK(BM_ScanGatewayArea)->Unit(benchmark::kMicrosecond);
+
+// The counts of a message base as a list run keeps them: 200 areas, each of 600 network
+// systems of all three networks and 150 gateway systems with FidoNet addresses.
+std::vector<AreaCount> message_base_counts() {
+  std::vector<AreaCount> counts;
+  std::uint32_t state = 1;
+  auto below = [&](std::uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  for (int area = 1; area <= 200; ++area) {
+    AreaCount count{.area = "base/AREA" + std::to_string(area) + ".DAT", .posts = 0, .systems = {}};
+    for (int i = 0; i < 750; ++i) {
+      TalliedSystem system{.key = {}, .via_gateway = i >= 600, .posts = 1 + below(12)};
+      system.key = system.via_gateway
+                       ? std::to_string(1 + below(4)) + ":" + std::to_string(below(999)) + "/" +
+                             std::to_string(below(9999))
+                       : number_text(static_cast<int>(below(65536)) - 32768);
+      count.posts += system.posts;
+      count.systems.push_back(std::move(system));
+    }
+    counts.push_back(std::move(count));
+  }
+  return counts;
+}
+
+// The rows of 200 areas in the classic order, then their TSV and JSON lists.
+void BM_ListRows(benchmark::State& state) {
+  const std::vector<AreaCount> counts = message_base_counts();
+  for (auto _ : state) benchmark::DoNotOptimize(list_areas(counts).data());
+  state.SetItemsProcessed(state.iterations() * 200 * 750);
+}
+BENCHMARK(BM_ListRows)->Unit(benchmark::kMillisecond);
+
+void BM_TsvList(benchmark::State& state) {
+  const std::vector<ListedArea> listed = list_areas(message_base_counts());
+  for (auto _ : state) benchmark::DoNotOptimize(tsv_list(listed, system_cp437_glyphs()).data());
+  state.SetItemsProcessed(state.iterations() * 200 * 750);
+}
+BENCHMARK(BM_TsvList)->Unit(benchmark::kMillisecond);
+
+void BM_JsonList(benchmark::State& state) {
+  const std::vector<ListedArea> listed = list_areas(message_base_counts());
+  for (auto _ : state) benchmark::DoNotOptimize(json_list(listed, system_cp437_glyphs()).data());
+  state.SetItemsProcessed(state.iterations() * 200 * 750);
+}
+BENCHMARK(BM_JsonList)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvane

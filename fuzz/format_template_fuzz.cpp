@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "property.h"
-#include "text/format_template.h"
+#include "support/template_renderer.h"
 #include "text/number_read.h"
 #include "text/number_text.h"
 
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input = bytes(data, size);
   const std::string_view format = input.substr(0, std::min(input.find('\0'), input.size()));
   const std::vector<Field> fields = fields_of(format);
-  quorvane::TemplateRenderer renderer(format);
+  quorvane::testing::TemplateRenderer renderer(format);
   std::size_t next = 0;  // the field that the next item fills
   for (const Item& item : items_of(input.substr(std::min(format.size() + 1, input.size())))) {
     if (!item.text) check_number_text(item.number);

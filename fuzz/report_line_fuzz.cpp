@@ -9,6 +9,7 @@
 
 #include "property.h"
 #include "report/report_line.h"
+#include "support/report_line_by_template.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvane::fuzz;
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto posts = static_cast<std::int16_t>(data[0] | data[1] << 8);
   const std::string_view key = bytes(data + 2, size - 2);
   const std::string direct = quorvane::report_line(key, posts);
-  FUZZ_CHECK(direct == quorvane::report_line_by_template(key, posts));
+  FUZZ_CHECK(direct == quorvane::testing::report_line_by_template(key, posts));
   FUZZ_CHECK(direct.size() >= 39 && direct.ends_with(" Posts"));
   if (key.find(':') != std::string_view::npos) {
     FUZZ_CHECK(direct.starts_with("Fido       Node ") && direct.substr(16, key.size()) == key);

@@ -17,11 +17,14 @@
 #include "core/failure.h"
 #include "support/area_builder.h"
 #include "support/binary_run.h"
+#include "support/failure_line.h"
 #include "support/fault_platform.h"
 #include "support/lines.h"
 
 namespace quorvane::testing {
 namespace {
+
+using testing::failure_line;
 
 using Contents = std::map<std::string, std::string>;
 
@@ -56,11 +59,7 @@ AreaBuilder twenty_systems() {
   return area;
 }
 
-std::string failure_line(int code, int location) {
-  return "Error  " + std::to_string(code) + "  at Address  " + std::to_string(location) + " \n";
-}
-
-/// The diagnostic on standard error: "quorvane: NAME: CAUSE (error CODE at SITE)" and "\n".
+/// The diagnostic on standard error: "quorvane: NAME: CAUSE (error CODE at LOCATION)" and "\n".
 std::string diagnostic(const std::string& name, const std::string& cause, int code, int location) {
   return "quorvane: " + name + ": " + cause + " (error " + std::to_string(code) + " at " +
          std::to_string(location) + ")\n";

@@ -9,9 +9,12 @@
 
 #include "support/area_builder.h"
 #include "support/binary_run.h"
+#include "support/failure_line.h"
 
 namespace quorvane::testing {
 namespace {
+
+using testing::failure_line;
 
 const std::string kUsage =
     "*** You must run specifying the file name of the database to be examined ***\n"
@@ -66,7 +69,7 @@ TEST_F(RunTest, OnOneStreamTheFailureLineComesBeforeTheDiagnostic) {
   RunResult r = run_in(dir_.path(), {.args = {"NOPE.DAT"}, .in_child = merged});
   EXPECT_EQ(r.status, 53);
   EXPECT_EQ(r.output,
-            "Error  53  at Address  110 \nquorvane: NOPE.DAT: no such file (error 53 at 110)\n");
+            failure_line(53, 110) + "quorvane: NOPE.DAT: no such file (error 53 at 110)\n");
 
   if (under_runner()) return;  // the Windows build's sort is the command interpreter's
   TempDir bin;
@@ -77,7 +80,7 @@ TEST_F(RunTest, OnOneStreamTheFailureLineComesBeforeTheDiagnostic) {
                            .in_child = merged});
   EXPECT_EQ(r.status, 69);
   EXPECT_EQ(r.output, banner_console() + "sort: cannot read: -: Input/output error\n" +
-                          "Error  69  at Address  310 \n" +
+                          failure_line(69, 310) +
                           "quorvane: sort: the sort failed (error 69 at 310)\n");
 }
 
@@ -179,7 +182,7 @@ TEST_F(RunTest, ControlBytesOfANameOrOptionReachStandardErrorMasked) {
             "quorvane: unknown option '--?[5mblink' (see quorvane --help)\n" + kUsageError);
   r = run({"\x1b]0;title\x07X\nquorvane: a line of its own (error 0 at 0)\nY.DAT"});
   EXPECT_EQ(r.status, 53);
-  EXPECT_EQ(r.output, "Error  53  at Address  110 \n");
+  EXPECT_EQ(r.output, failure_line(53, 110));
   EXPECT_EQ(r.errors,
             "quorvane: ?]0;title?X?quorvane: a line of its own (error 0 at 0)?Y.DAT: no such "
             "file (error 53 at 110)\n");
@@ -248,30 +251,28 @@ TEST_F(RunTest, AnAreaThatCannotBeOpenedKeepsTheLastReport) {
       {"a typo'd name",
        "AREA2.DAT",
        {},
-       "Error  53  at Address  110 \n",
+       failure_line(53, 110),
        "quorvane: AREA2.DAT: no such file (error 53 at 110)\n"},
       {"no text file", "AREA1.DAT",
        [](const TempDir& d) { ASSERT_EQ(::unlink(d.file("AREA1.bin").c_str()), 0); },
-       "Error  53  at Address  111 \n", "quorvane: AREA1.bin: no such file (error 53 at 111)\n"},
+       failure_line(53, 111), "quorvane: AREA1.bin: no such file (error 53 at 111)\n"},
       {"a missing directory",
        "nodir/AREA1.DAT",
        {},
-       "Error  76  at Address  110 \n",
+       failure_line(76, 110),
        "quorvane: nodir/AREA1.DAT: no such directory (error 76 at 110)\n"},
       {"a directory as the header file", "AREA2.DAT",
        [](const TempDir& d) { ASSERT_EQ(::mkdir(d.file("AREA2.DAT").c_str(), 0777), 0); },
-       "Error  75  at Address  110 \n", "quorvane: AREA2.DAT: access denied (error 75 at 110)\n"},
+       failure_line(75, 110), "quorvane: AREA2.DAT: access denied (error 75 at 110)\n"},
       {"an unreadable header file", "AREA1.DAT",
        [](const TempDir& d) { ASSERT_EQ(::chmod(d.file("AREA1.DAT").c_str(), 0), 0); },
-       "Error  75  at Address  110 \n", "quorvane: AREA1.DAT: access denied (error 75 at 110)\n",
-       true},
+       failure_line(75, 110), "quorvane: AREA1.DAT: access denied (error 75 at 110)\n", true},
       {"two text files that match ignoring letter case, neither exactly", "AREA1.DAT",
        [](const TempDir& d) {
          ASSERT_EQ(::rename(d.file("AREA1.bin").c_str(), d.file("AREA1.BIN").c_str()), 0);
          write_file(d.file("area1.Bin"), read_file(d.file("AREA1.BIN")));
        },
-       "Error  53  at Address  111 \n", "quorvane: AREA1.bin: no such file (error 53 at 111)\n",
-       false, true},
+       failure_line(53, 111), "quorvane: AREA1.bin: no such file (error 53 at 111)\n", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -310,7 +311,7 @@ TEST_F(RunTest, AReportFileLinkedToADeviceIsFailure75BeforeTheBanner) {
   ASSERT_EQ(::symlink("/dev/full", dir_.file("quorvane.txt").c_str()), 0);
   RunResult r = run({"AREA1.DAT"});
   EXPECT_EQ(r.status, 75);
-  EXPECT_EQ(r.output, "Error  75  at Address  100 \n");
+  EXPECT_EQ(r.output, failure_line(75, 100));
 }
 
 TEST_F(RunTest, ReadOnlyReportFileIsFailure75BeforeTheBanner) {
@@ -323,7 +324,7 @@ TEST_F(RunTest, ReadOnlyReportFileIsFailure75BeforeTheBanner) {
   ASSERT_EQ(::chmod(dir_.file("quorvane.txt").c_str(), 0444), 0);
   RunResult r = run_in(dir_.path(), {.args = {"AREA1.DAT"}, .in_child = drop_root});
   EXPECT_EQ(r.status, 75);
-  EXPECT_EQ(r.output, "Error  75  at Address  100 \n");
+  EXPECT_EQ(r.output, failure_line(75, 100));
   EXPECT_EQ(r.errors,
             "quorvane: quorvane.txt: access denied; the report is written to the current "
             "directory, " +
@@ -369,7 +370,7 @@ TEST_F(RunTest, AReadOnlyDirectoryIsNamedByTheDiagnosticOfFailure75At100) {
   }
   ::chmod(dir_.path().c_str(), 0755);
   EXPECT_EQ(r.status, 75);
-  EXPECT_EQ(r.output, "Error  75  at Address  100 \n");
+  EXPECT_EQ(r.output, failure_line(75, 100));
   EXPECT_EQ(r.errors,
             "quorvane: quorvane.txt: access denied; the report is written to the current "
             "directory, " +

@@ -21,10 +21,13 @@
 
 #include "support/area_builder.h"
 #include "support/binary_run.h"
+#include "support/failure_line.h"
 #include "support/lines.h"
 
 namespace quorvane::testing {
 namespace {
+
+using testing::failure_line;
 
 using Contents = std::map<std::string, std::string>;
 
@@ -37,10 +40,6 @@ const std::string kSorted =
 
 AreaBuilder two_systems() {
   return AreaBuilder().network_post(3).network_post(1);
-}
-
-std::string failure_line(int code, int location) {
-  return "Error  " + std::to_string(code) + "  at Address  " + std::to_string(location) + " \n";
 }
 
 using testing::on_console;

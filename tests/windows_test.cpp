@@ -13,12 +13,16 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/area_builder.h"
 #include "support/binary_run.h"
+#include "support/failure_line.h"
 
 namespace quorvane::testing {
 namespace {
+
+using testing::failure_line;
 
 const char kInterpreter[] = "C:\\windows\\system32\\cmd.exe";
 
@@ -52,7 +56,7 @@ TEST_F(WindowsRun, TheSortRunsThroughComspecLessItsLeadingBlanks) {
 TEST_F(WindowsRun, NoComspecIsFailureFiveAndLeavesTheUnsortedWorkFile) {
   RunResult r = run({.unset_env = {"COMSPEC"}});
   EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.output, banner_console() + "Error  5  at Address  310 \n");
+  EXPECT_EQ(r.output, banner_console() + failure_line(5, 310));
   EXPECT_EQ(report(), banner_file());
   EXPECT_EQ(dir_.entries(),
             (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.tmp", "quorvane.txt"}));
@@ -60,8 +64,8 @@ TEST_F(WindowsRun, NoComspecIsFailureFiveAndLeavesTheUnsortedWorkFile) {
 
 TEST_F(WindowsRun, AComspecThatNamesNoProgramFailsByWhatIsMissing) {
   const std::pair<std::string, std::string> cases[] = {
-      {"C:\\windows\\system32\\no-such-interpreter.exe", "Error  53  at Address  310 \n"},
-      {"C:\\no-such-folder\\cmd.exe", "Error  76  at Address  310 \n"},
+      {"C:\\windows\\system32\\no-such-interpreter.exe", failure_line(53, 310)},
+      {"C:\\no-such-folder\\cmd.exe", failure_line(76, 310)},
   };
   for (const auto& [comspec, line] : cases) {
     SCOPED_TRACE(comspec);
@@ -176,6 +180,26 @@ TEST_F(WindowsRun, CtrlCWhileTheSortRunsEndsTheRunAsAStopWithStatus130) {
   EXPECT_EQ(report(), banner_file());
   EXPECT_EQ(dir_.entries(),
             (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.tmp", "quorvane.txt"}));
+}
+
+// A list run's output file named with backslashes: the new file is made in that directory
+// and MoveFileExW puts it over the one there, leaving nothing else behind.
+TEST_F(WindowsRun, AListRunReplacesItsFileWhereBackslashesNameIt) {
+  ASSERT_EQ(::mkdir(dir_.file("web").c_str(), 0755), 0);
+  write_file(dir_.file("web/list.tsv"), "the last good list\n");
+  RunResult r = run_in(dir_.path(), {.args = {"-f", "tsv", "-o", "web\\list.tsv", "AREA1.DAT"}});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output + r.errors, "");
+  EXPECT_EQ(read_file(dir_.file("web/list.tsv")),
+            "area\tnetwork\tnode\tposts\tvia\n"
+            "AREA1.DAT\tVirtualNET\t7\t1\tnetwork\n"
+            "AREA1.DAT\tVirtualNET\t1500\t1\tnetwork\n"
+            "AREA1.DAT\tWWIVlink\t2071\t1\tnetwork\n");
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "web"}));
+  std::vector<std::string> in_web;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.file("web")))
+    in_web.push_back(entry.path().filename().string());
+  EXPECT_EQ(in_web, std::vector<std::string>{"list.tsv"});
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ int classic_trap(Platform& platform, const Failure& failure, std::string_view ar
 // The node lists opened, the area scanned and the lists read for its systems; gives what
 // each entry's report line gains.
 std::vector<std::string> read_node_lists(Platform& platform, const std::vector<NodeListFile>& files,
-                                         File& header, File& text, TextBudget& store, Tally& tally,
+                                         File& header, File& text, TextStore& store, Tally& tally,
                                          std::vector<std::string>& warnings) {
   NodeLists lists(platform, files);
   scan_posts(header, text, store, tally);
@@ -102,7 +102,7 @@ struct NodeListWork {
   std::vector<std::string> warnings{};
 };
 
-int run_sequence(Platform& platform, std::string_view argument, TextBudget& store, Tally& tally,
+int run_sequence(Platform& platform, std::string_view argument, TextStore& store, Tally& tally,
                  WorkFiles& work_files, NodeListWork& lists) {
   if (!names_header_file(argument)) {
     std::string problem = not_a_header_name(argument, platform);
@@ -140,7 +140,7 @@ int run_sequence(Platform& platform, std::string_view argument, TextBudget& stor
 
 int run(Platform& platform, std::string_view argument,
         const std::vector<NodeListFile>& node_lists) {
-  TextBudget store;
+  TextStore store;
   Tally tally(store);
   WorkFiles work_files;
   NodeListWork lists{.files = node_lists};

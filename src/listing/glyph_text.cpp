@@ -1,16 +1,25 @@
 #include "listing/glyph_text.h"
 
 namespace quorvane {
+namespace {
+
+bool printable(char c) {
+  return c >= 32 && c < 127;
+}
+
+}  // namespace
 
 void append_glyphs(std::string& out, std::string_view bytes, const Cp437Glyphs& glyphs) {
-  for (char c : bytes) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte < 127) {
-      out += c;
-      continue;
-    }
-    std::string_view glyph = glyphs.utf8(byte);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    // A run of printable bytes goes in as it stands, in one append.
+    std::size_t end = at;
+    while (end < bytes.size() && printable(bytes[end])) ++end;
+    out.append(bytes.substr(at, end - at));
+    if (end == bytes.size()) return;
+    std::string_view glyph = glyphs.utf8(static_cast<unsigned char>(bytes[end]));
     out += glyph.empty() ? std::string_view("?") : glyph;
+    at = end + 1;
   }
 }
 

@@ -1,5 +1,8 @@
 #include "listing/listed_system.h"
 
+#include <charconv>
+#include <optional>
+
 #include "text/number_read.h"
 #include "text/number_text.h"
 
@@ -11,6 +14,39 @@ std::string node_text(double node) {
   std::string text = number_text(node + 0.0);
   if (!text.empty() && text.front() == ' ') text.erase(0, 1);
   return text;
+}
+
+std::string node_text(int node) {
+  char digits[12];
+  return std::string(digits, std::to_chars(digits, digits + sizeof digits, node).ptr);
+}
+
+/// The number text of a network code (a blank or "-", then one to five digits) read back;
+/// nullopt for a key of any other form, which the number reading rule reads. What most keys
+/// are, read without the rule's general parser.
+std::optional<int> network_code(std::string_view key) {
+  if (key.size() < 2 || key.size() > 6 || (key[0] != ' ' && key[0] != '-')) return std::nullopt;
+  int value = 0;
+  for (char c : key.substr(1)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return key[0] == '-' ? -value : value;
+}
+
+/// Classifies a key that is no FidoNet address by `v`, what it reads as.
+template <typename Number>
+void classify(ListedSystem& row, Number v) {
+  if (v >= 0 && v < 10000) {
+    row.network = Network::kVirtualNet;
+    row.node = node_text(v);
+  } else if (v > 9999) {
+    row.network = Network::kWwivNet;
+    row.node = node_text(v - 10000);
+  } else {
+    row.network = Network::kWwivLink;
+    row.node = node_text(-v);
+  }
 }
 
 }  // namespace
@@ -38,16 +74,10 @@ ListedSystem listed_system(const TalliedSystem& system) {
     row.node = system.key;
     return row;
   }
-  const double v = read_number(system.key);
-  if (v >= 0 && v < 10000) {
-    row.network = Network::kVirtualNet;
-    row.node = node_text(v);
-  } else if (v > 9999) {
-    row.network = Network::kWwivNet;
-    row.node = node_text(v - 10000);
+  if (std::optional<int> code = network_code(system.key)) {
+    classify(row, *code);
   } else {
-    row.network = Network::kWwivLink;
-    row.node = node_text(-v);
+    classify(row, read_number(system.key));
   }
   return row;
 }

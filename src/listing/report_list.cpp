@@ -34,7 +34,7 @@ std::string report_list(const AreaCount& count,
                         const std::function<std::string(std::string_view key)>& suffix) {
   std::string out = banner_file_text(kTitle, kDateText);
   const std::vector<TalliedSystem> systems = classic_systems(count.systems);
-  const std::vector<std::string> lines = classic_lines(systems);
+  const ReportLines lines = classic_lines(systems);
   for (std::size_t i : classic_order(lines)) {
     out.append(lines[i]);
     if (suffix) out.append(suffix(systems[i].key));

@@ -1,7 +1,7 @@
 #include "listing/table_formats.h"
 
+#include <charconv>
 #include <string_view>
-#include <vector>
 
 #include "listing/glyph_text.h"
 
@@ -22,44 +22,113 @@ void append_csv_field(std::string& out, std::string_view field) {
   out += '"';
 }
 
-void append_tsv_field(std::string& out, std::string_view field) {
-  out += field;
+/// How the fields of one format are laid out: TSV fields stand as they are (no glyph text
+/// holds a tab or a line end), CSV fields are quoted where they need it.
+struct Tsv {
+  static constexpr char kSeparator = '\t';
+  static constexpr std::string_view kLineEnd = "\n";
+  static void field(std::string& out, std::string_view text) { out += text; }
+};
+struct Csv {
+  static constexpr char kSeparator = ',';
+  static constexpr std::string_view kLineEnd = "\r\n";
+  static void field(std::string& out, std::string_view text) { append_csv_field(out, text); }
+};
+
+template <typename Format>
+void append_header(std::string& out, const ListColumns& columns) {
+  bool first = true;
+  for (std::string_view name : column_names(columns)) {
+    if (!first) out += Format::kSeparator;
+    first = false;
+    out += name;
+  }
+  out += Format::kLineEnd;
 }
 
-/// The header and every row, fields laid out by `field` apart by `separator`, each line
-/// ended by `line_end`.
-template <typename Field, typename Names>
-std::string table(std::span<const ListedArea> areas, const Cp437Glyphs& glyphs,
-                  const ListColumns& columns, Names names, Field field, char separator,
-                  std::string_view line_end) {
-  std::string out;
-  auto append_line = [&](const auto& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (i != 0) out += separator;
-      field(out, fields[i]);
-    }
-    out += line_end;
+/// One row's fields after the area's, in column order; `scratch` holds a field's glyphs.
+template <typename Format>
+void append_row_rest(std::string& out, const ListedSystem& system, const ListColumns& columns,
+                     const Cp437Glyphs& glyphs, std::string& scratch) {
+  constexpr char s = Format::kSeparator;
+  auto glyph_field = [&](std::string_view bytes) {
+    out += s;
+    scratch.clear();
+    append_glyphs(scratch, bytes, glyphs);
+    Format::field(out, scratch);
   };
-  append_line(names);
-  for (const ListedArea& area : areas) {
-    const std::string area_text = glyph_text(area.area, glyphs);
-    for (const ListedSystem& system : area.systems) {
-      append_line(row_fields(area_text, system, columns, glyphs));
+  out += s;
+  out += network_name(system.network);
+  glyph_field(system.node);
+  char digits[24];
+  out += s;
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, system.posts).ptr);
+  out += s;
+  out += via_name(system.via_gateway);
+  if (columns.identity) {
+    const SystemIdentity none;
+    const SystemIdentity& identity = system.identity ? *system.identity : none;
+    for (const std::string* field :
+         {&identity.name, &identity.location, &identity.sysop, &identity.status}) {
+      glyph_field(*field);
     }
   }
+  out += Format::kLineEnd;
+}
+
+template <typename Format>
+void append_rows(std::string& out, const ListedArea& area, const Cp437Glyphs& glyphs,
+                 const ListColumns& columns) {
+  std::string area_field, scratch;
+  Format::field(area_field, glyph_text(area.area, glyphs));
+  out.reserve(out.size() + area.systems.size() * (area_field.size() + 40));
+  for (const ListedSystem& system : area.systems) {
+    out += area_field;
+    append_row_rest<Format>(out, system, columns, glyphs, scratch);
+  }
+}
+
+template <typename Format>
+std::string table(std::span<const ListedArea> areas, const Cp437Glyphs& glyphs,
+                  const ListColumns& columns) {
+  std::string out;
+  append_header<Format>(out, columns);
+  for (const ListedArea& area : areas) append_rows<Format>(out, area, glyphs, columns);
   return out;
 }
 
 }  // namespace
 
+std::string tsv_header(const ListColumns& columns) {
+  std::string out;
+  append_header<Tsv>(out, columns);
+  return out;
+}
+
+void append_tsv_rows(std::string& out, const ListedArea& area, const Cp437Glyphs& glyphs,
+                     const ListColumns& columns) {
+  append_rows<Tsv>(out, area, glyphs, columns);
+}
+
 std::string tsv_list(std::span<const ListedArea> areas, const Cp437Glyphs& glyphs,
                      const ListColumns& columns) {
-  return table(areas, glyphs, columns, column_names(columns), append_tsv_field, '\t', "\n");
+  return table<Tsv>(areas, glyphs, columns);
+}
+
+std::string csv_header(const ListColumns& columns) {
+  std::string out;
+  append_header<Csv>(out, columns);
+  return out;
+}
+
+void append_csv_rows(std::string& out, const ListedArea& area, const Cp437Glyphs& glyphs,
+                     const ListColumns& columns) {
+  append_rows<Csv>(out, area, glyphs, columns);
 }
 
 std::string csv_list(std::span<const ListedArea> areas, const Cp437Glyphs& glyphs,
                      const ListColumns& columns) {
-  return table(areas, glyphs, columns, column_names(columns), append_csv_field, ',', "\r\n");
+  return table<Csv>(areas, glyphs, columns);
 }
 
 }  // namespace quorvane

@@ -12,9 +12,24 @@
 
 namespace quorvane {
 
+/// The TSV header line, LF ended.
+std::string tsv_header(const ListColumns& columns = {});
+
+/// Appends the TSV lines of `area`'s systems: what tsv_list() gives for it after the header,
+/// so that the areas' lines can be made apart (on several threads) and joined in order.
+void append_tsv_rows(std::string& out, const ListedArea& area, const Cp437Glyphs& glyphs,
+                     const ListColumns& columns = {});
+
 /// The TSV list of `areas`, in the order given. No field holds a tab or a line end: each
 /// byte that is not printable ASCII stands as its glyph.
 std::string tsv_list(std::span<const ListedArea> areas, const Cp437Glyphs& glyphs,
+                     const ListColumns& columns = {});
+
+/// The CSV header line, CR LF ended.
+std::string csv_header(const ListColumns& columns = {});
+
+/// Appends the CSV lines of `area`'s systems, as append_tsv_rows() does for TSV.
+void append_csv_rows(std::string& out, const ListedArea& area, const Cp437Glyphs& glyphs,
                      const ListColumns& columns = {});
 
 /// The CSV list of `areas`, in the order given.

@@ -52,6 +52,23 @@ TEST(TableFormats, CsvHasTheSameColumnsWithCarriageReturnLineFeed) {
             "B.DAT,VirtualNET,7,40000,network\r\n");
 }
 
+// The header and each area's lines made apart, then joined in order, are the whole list.
+TEST(TableFormats, AreasMadeApartJoinToTheWholeList) {
+  const std::vector<ListedArea> areas = two_areas();
+  for (const ListColumns& columns : {ListColumns{}, ListColumns{.identity = true}}) {
+    std::string tsv = tsv_header(columns), csv = csv_header(columns);
+    for (const ListedArea& area : areas) {
+      std::string tsv_rows, csv_rows;
+      append_tsv_rows(tsv_rows, area, system_cp437_glyphs(), columns);
+      append_csv_rows(csv_rows, area, system_cp437_glyphs(), columns);
+      tsv += tsv_rows;
+      csv += csv_rows;
+    }
+    EXPECT_EQ(tsv, tsv_list(areas, system_cp437_glyphs(), columns));
+    EXPECT_EQ(csv, csv_list(areas, system_cp437_glyphs(), columns));
+  }
+}
+
 ListedArea one_fido_system(const std::string& area, const std::string& key) {
   return list_area(
       {.area = area, .posts = 1, .systems = {{.key = key, .via_gateway = true, .posts = 1}}});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -46,6 +47,26 @@ TEST(ReplacingFile, WithoutACommitTheOldFileStaysAndNoNewFileIsLeft) {
   EXPECT_EQ(dir.contents(), (Entries{{"list.tsv", "the last good list\n"}}));
 }
 
+// A new file that a killed run left by name is removed by the next run on the same file; one
+// of a process still running, of another file or of another form stays.
+TEST(ReplacingFile, NewFilesOfKilledRunsAreRemovedByTheNext) {
+  TempDir dir;
+  pid_t gone = ::fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = ".list.tsv.quorvane-" + std::to_string(gone) + "-0.tmp";
+  const std::string running = ".list.tsv.quorvane-" + std::to_string(::getppid()) + "-3.tmp";
+  const Entries kept = {{running, "r"},
+                        {".other.tsv.quorvane-" + std::to_string(gone) + "-0.tmp", "o"},
+                        {".list.tsv.quorvane-" + std::to_string(gone) + "-x.tmp", "x"},
+                        {"list.tsv", "new"}};
+  for (const auto& [name, bytes] : kept) write_file(dir.file(name), bytes);
+  write_file(dir.file(dead), "half a list");
+  replace(dir.file("list.tsv"), "new", true);
+  EXPECT_EQ(dir.contents(), kept);
+}
+
 TEST(ReplacingFile, ALinkInPlaceIsReplacedAndItsTargetLeftAlone) {
   TempDir dir;
   write_file(dir.file("target"), "kept");
@@ -58,17 +79,21 @@ TEST(ReplacingFile, ALinkInPlaceIsReplacedAndItsTargetLeftAlone) {
 TEST(ReplacingFile, FailuresLeaveTheDirectoryAsItWas) {
   TempDir dir;
   ASSERT_EQ(::mkdir(dir.file("a directory").c_str(), 0700), 0);
-  const Entries before = dir.contents();
   std::optional<Failure> f =
       testing::failure_of([&] { replace(dir.file("a directory"), "new", true); });
   ASSERT_TRUE(f);
   EXPECT_EQ(f->code, code::kAccessDenied);
   EXPECT_EQ(f->location, Location::kRenameOutput);
+  ASSERT_EQ(::mkfifo(dir.file("a fifo").c_str(), 0600), 0);
+  f = testing::failure_of([&] { replace(dir.file("a fifo"), "new", true); });
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->code, code::kAccessDenied);
+  EXPECT_EQ(f->location, Location::kCreateOutput);
   f = testing::failure_of([&] { replace(dir.file("none/list.tsv"), "new", true); });
   ASSERT_TRUE(f);
   EXPECT_EQ(f->code, code::kPathNotFound);
   EXPECT_EQ(f->location, Location::kCreateOutput);
-  EXPECT_EQ(dir.contents(), before);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a directory", "a fifo"}));
 }
 
 }  // namespace

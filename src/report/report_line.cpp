@@ -12,10 +12,16 @@
 namespace quorvane {
 namespace {
 
+/// Whether `value` is a whole number of up to `width` (4 or 5) digits, which a digit field of
+/// that width shows as its digits alone.
+bool fits_digits(double value, std::size_t width) {
+  return value >= 0 && value <= (width == 4 ? 9999 : 99999) && value == std::trunc(value);
+}
+
 /// A whole number of up to five digits in a digit field of `width` (4 or 5), right-aligned;
 /// anything else goes by the digit field rule.
 void append_count(std::string& out, double value, std::size_t width) {
-  if (value >= 0 && value <= (width == 4 ? 9999 : 99999) && value == std::trunc(value)) {
+  if (fits_digits(value, width)) {
     char digits[8];
     char* end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(value)).ptr;
     std::size_t size = static_cast<std::size_t>(end - digits);
@@ -30,9 +36,7 @@ void append_count(std::string& out, double value, std::size_t width) {
 /// append_count() would lay it out; false, with the field left as it was, when it is no
 /// whole number of up to `width` digits.
 bool put_count(char* field, double value, std::size_t width) {
-  if (!(value >= 0 && value <= (width == 4 ? 9999 : 99999) && value == std::trunc(value))) {
-    return false;
-  }
+  if (!fits_digits(value, width)) return false;
   char* at = field + width;
   auto digits = static_cast<unsigned>(value);
   do {
@@ -143,24 +147,6 @@ void append_wide_report_line(std::string& out, std::string_view key, std::uint64
 std::string report_line(std::string_view key, std::int16_t posts) {
   std::string line;
   append_report_line(line, key, posts);
-  return line;
-}
-
-std::string report_line_by_template(std::string_view key, std::int16_t posts) {
-  std::string line;
-  if (is_fido_address(key)) {
-    TemplateRenderer renderer(kFidoTemplate);
-    line += renderer.text_item("Fido");
-    line += renderer.text_item(key);
-    line += renderer.number_item(posts);
-    return line;
-  }
-  classify_number(read_number(key), [&](std::string_view net, double node) {
-    TemplateRenderer renderer(kNodeTemplate);
-    line += renderer.text_item(net);
-    line += renderer.number_item(node);
-    line += renderer.number_item(posts);
-  });
   return line;
 }
 

@@ -8,15 +8,11 @@
 
 namespace quorvane {
 
-/// The two line templates: Fido lines, and lines of the numbered networks.
-inline constexpr std::string_view kFidoTemplate = "\\        \\ Node \\          \\ #### Posts";
-inline constexpr std::string_view kNodeTemplate = "\\        \\ Node #####        #### Posts";
-
 /// Appends the report line of the system `key` with `posts` posts, without its line end. A
 /// key that holds ":" is a FidoNet address, shown whole; any other key is read back as a
 /// number: 0 to 9999 is a VirtualNET node, above 9999 a WWIVnet node plus 10000, below 0 a
-/// WWIVlink node negated. Laid out directly, byte for byte as the template renderer lays it
-/// out from the templates (report_line_by_template).
+/// WWIVlink node negated. Laid out directly, byte for byte as the line templates lay it out
+/// (the tests' oracle, tests/support/report_line_by_template.h).
 void append_report_line(std::string& out, std::string_view key, std::int16_t posts);
 
 /// The report line of a system with any number of posts: for up to 32,767 posts exactly as
@@ -26,8 +22,5 @@ void append_wide_report_line(std::string& out, std::string_view key, std::uint64
 
 /// The report line as append_report_line() gives it, in a string of its own.
 std::string report_line(std::string_view key, std::int16_t posts);
-
-/// The same line laid out by the template renderer from the templates, item by item.
-std::string report_line_by_template(std::string_view key, std::int16_t posts);
 
 }  // namespace quorvane

@@ -4,15 +4,17 @@
 
 #include <string>
 
+#include "support/report_line_by_template.h"
+
 namespace quorvane {
 namespace {
 
 // Each line is checked as laid out directly and as the template renderer lays it out.
 void expect_line(std::string_view key, int posts, std::string_view line) {
-  SCOPED_TRACE(testing::Message() << "key \"" << key << "\", " << posts << " posts");
+  SCOPED_TRACE(::testing::Message() << "key \"" << key << "\", " << posts << " posts");
   auto count = static_cast<std::int16_t>(posts);
   EXPECT_EQ(report_line(key, count), line);
-  EXPECT_EQ(report_line_by_template(key, count), line);
+  EXPECT_EQ(testing::report_line_by_template(key, count), line);
   std::string appended = "before|";
   append_report_line(appended, key, count);
   EXPECT_EQ(appended, "before|" + std::string(line));

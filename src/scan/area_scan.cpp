@@ -16,7 +16,7 @@ void take_systems(const Tally& tally, bool via_gateway, AreaCount& count) {
 }  // namespace
 
 AreaCount count_area(File& header, File& text, std::string area, const ScanHelpers& helpers) {
-  TextBudget store(Limits::kNone);
+  TextStore store(Limits::kNone);
   Tally network(store, Limits::kNone);
   Tally gateway(store, Limits::kNone);
   scan_posts(header, text, store, {network, gateway}, Limits::kNone, helpers);

@@ -12,8 +12,7 @@ bool FirstLineReader::fill(std::uint64_t offset, std::size_t n) {
 
 std::string_view FirstLineReader::first_line(std::uint64_t offset, std::size_t length,
                                              std::string_view first_piece) {
-  bool inside = offset >= window_offset_ && offset < window_offset_ + window_length_;
-  if (!inside && length > 0) {
+  if (!holds(offset) && length > 0) {
     window_offset_ = offset;
     window_length_ = first_piece.copy(window_.data(), window_.size());
     if (window_length_ == 0) return {};  // the file holds nothing there
@@ -25,8 +24,7 @@ std::string_view FirstLineReader::first_line(std::uint64_t offset, std::size_t l
   line_.clear();
   std::size_t ask = shares_windows(length) ? window_.size() : piece_;
   while (length > 0) {
-    bool inside = offset >= window_offset_ && offset < window_offset_ + window_length_;
-    if (!inside && !fill(offset, ask)) break;
+    if (!holds(offset) && !fill(offset, ask)) break;
     ask = window_.size();
     const char* start = window_.data() + (offset - window_offset_);
     std::size_t available = std::min(length, window_length_ - (offset - window_offset_));

@@ -39,6 +39,10 @@ class FirstLineReader {
   bool shares_windows(std::size_t length) const { return length * 4 < window_.size(); }
 
  private:
+  // Whether the window holds the byte at `offset`.
+  bool holds(std::uint64_t offset) const {
+    return offset >= window_offset_ && offset - window_offset_ < window_length_;
+  }
   // Reads up to `n` bytes from `offset` into the window; false when the file holds nothing
   // there.
   bool fill(std::uint64_t offset, std::size_t n);

@@ -14,17 +14,16 @@
 namespace quorvane {
 namespace {
 
-// The bytes that the text read of a whole gateway record asks for; nothing for a record cut
-// short, or one whose length the count fails on.
+// The bytes that the text read of a gateway record asks for; nothing when the record's
+// length lies outside 16 bits, which the count fails on.
 std::optional<std::size_t> asked_of(std::string_view record) {
-  if (record.size() < kRecordSize) return std::nullopt;
   std::int32_t length = HeaderRecord(record).text_length();
   if (length < INT16_MIN || length > INT16_MAX) return std::nullopt;
   return asked_length(static_cast<std::int16_t>(length));
 }
 
 // With fewer posts than this left, starting the helpers that read texts ahead costs more
-// than they save: a helper takes some 0.1 to 0.3 ms to start, and saves about 1 µs a text.
+// than they save (bench/README.md, "Text helpers").
 constexpr std::uint64_t kPostsWorthReadingAhead = 1024;
 
 // The texts of the gateway posts: their first lines, read ahead on helper threads where each
@@ -88,7 +87,7 @@ class GatewayTexts {
   // Where the text of `record` starts when it is a gateway post whose text takes a read of
   // its own; nothing for any other record, and for one whose fields the count fails on.
   std::optional<std::uint64_t> own_read_offset(std::string_view record) const {
-    if (!is_gateway_post(record)) return std::nullopt;
+    if (record.size() < kRecordSize || !is_gateway_post(record)) return std::nullopt;
     std::optional<std::size_t> asked = asked_of(record);
     if (!asked || *asked == 0 || shares_reads(*asked)) return std::nullopt;
     std::int32_t position = HeaderRecord(record).text_position();
@@ -110,12 +109,13 @@ class GatewayTexts {
 // store takes room for the whole length asked before the read and keeps, after it, only the
 // bytes the text holds.
 std::string_view gateway_post_key(std::uint64_t post, std::string_view record, GatewayTexts& texts,
-                                  TextBudget& store) {
-  std::int32_t position = HeaderRecord(record).text_position();
+                                  TextStore& store) {
+  // The position is checked before the length is read.
+  const std::int32_t position = HeaderRecord(record).text_position();
   if (position == INT32_MIN) fail(code::kOverflow, Location::kPositionRange);
-  std::int32_t length = HeaderRecord(record).text_length();
-  if (length < INT16_MIN || length > INT16_MAX) fail(code::kOverflow, Location::kLengthRange);
-  std::size_t asked = asked_length(static_cast<std::int16_t>(length));
+  const std::optional<std::size_t> asked_or_none = asked_of(record);
+  if (!asked_or_none) fail(code::kOverflow, Location::kLengthRange);
+  const std::size_t asked = *asked_or_none;
   store.hold_text(asked, Location::kHoldText);
   // A text that starts before the file does is empty; one past its end reads nothing.
   if (position < 1 || asked == 0) {
@@ -168,7 +168,7 @@ std::uint64_t record_count(std::uint64_t length, Limits limits) {
   return count;
 }
 
-void scan_posts(File& header, File& text, TextBudget& store, Tallies tallies, Limits limits,
+void scan_posts(File& header, File& text, TextStore& store, Tallies tallies, Limits limits,
                 const ScanHelpers& helpers) {
   std::uint64_t count = record_count(header.size(Location::kHeaderLength), limits);
   BufferedReader records(header, Location::kReadRecord);

@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "scan/limits.h"
 #include "scan/tally.h"
-#include "scan/text_budget.h"
+#include "scan/text_store.h"
 
 namespace quorvane {
 
@@ -37,11 +37,11 @@ struct Tallies {
 
 /// Reads every record of `header` and, for gateway posts, the first line of the text from
 /// `text`, and counts each post's origin key in `tallies`, within `limits` (the record count's).
-void scan_posts(File& header, File& text, TextBudget& store, Tallies tallies, Limits limits,
+void scan_posts(File& header, File& text, TextStore& store, Tallies tallies, Limits limits,
                 const ScanHelpers& helpers = {});
 
 /// The classic run's scan: every post counted in `tally`, within the classic limits.
-inline void scan_posts(File& header, File& text, TextBudget& store, Tally& tally,
+inline void scan_posts(File& header, File& text, TextStore& store, Tally& tally,
                        const ScanHelpers& helpers = {}) {
   scan_posts(header, text, store, {tally, tally}, Limits::kClassic, helpers);
 }

@@ -37,7 +37,7 @@ TEST(RecordCount, AFinalPieceOf91BytesOrMoreCountsAsARecord) {
 
 std::vector<SystemEntry> scan(const AreaBuilder& area) {
   MemoryFile header(area.header()), text(area.text());
-  TextBudget store;
+  TextStore store;
   Tally tally(store);
   scan_posts(header, text, store, tally);
   return tally.entries();
@@ -162,7 +162,7 @@ struct ScanOutcome {
 ScanOutcome scan_reading_ahead(const AreaBuilder& area, bool ahead, std::uint64_t failing_offset) {
   MemoryFile header(area.header());
   testing::ConcurrentMemoryFile text(area.text(), ahead, failing_offset);
-  TextBudget store;
+  TextStore store;
   Tally tally(store);
   ScanOutcome outcome;
   outcome.failure = testing::failure_of([&] {

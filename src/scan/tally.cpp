@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/failure.h"
+#include "text/word_load.h"
 
 namespace quorvane {
 
@@ -18,18 +19,6 @@ bool same_bytes(const char* a, const char* b, std::size_t n) {
     if (a[i] != b[i]) return false;
   }
   return true;
-}
-
-std::uint64_t load8(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-std::uint64_t load4(const char* bytes) {
-  std::uint32_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
 }
 
 // The `n` bytes (0 to 4) that end at `end`, as the low bytes of a little-endian word: one

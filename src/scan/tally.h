@@ -12,7 +12,7 @@
 
 #include "core/failure.h"
 #include "scan/limits.h"
-#include "scan/text_budget.h"
+#include "scan/text_store.h"
 
 namespace quorvane {
 
@@ -25,7 +25,7 @@ class Tally {
  public:
   static constexpr std::size_t kMaxSystems = 5000;
 
-  explicit Tally(TextBudget& store, Limits limits = Limits::kClassic)
+  explicit Tally(TextStore& store, Limits limits = Limits::kClassic)
       : store_(store),
         most_systems_(limits == Limits::kClassic ? kMaxSystems : kMostEntries),
         most_posts_(limits == Limits::kClassic ? INT16_MAX : UINT64_MAX) {}
@@ -97,7 +97,7 @@ class Tally {
   // Doubles the index and places every entry anew.
   void grow();
 
-  TextBudget& store_;
+  TextStore& store_;
   const std::size_t most_systems_;
   const std::uint64_t most_posts_;
   // The entries' keys one after another, and where each one ends; the counts apart from them,

@@ -15,7 +15,7 @@ namespace {
 using testing::failure_code;
 
 TEST(Tally, EntriesStandInOrderOfFirstAppearanceAndKeysCompareExactly) {
-  TextBudget store;
+  TextStore store;
   Tally tally(store);
   for (const char* key : {"A", "B", "A", "a", "A ", "", "B", ""}) tally.count(key);
   const auto& e = tally.entries();
@@ -29,7 +29,7 @@ TEST(Tally, EntriesStandInOrderOfFirstAppearanceAndKeysCompareExactly) {
 }
 
 TEST(Tally, FiveThousandSystemsFitAndTheNextIsFailureNine) {
-  TextBudget store;
+  TextStore store;
   Tally tally(store);
   for (int i = 0; i < 5000; ++i) tally.count(std::to_string(i % 1000) + char('a' + i / 1000));
   tally.count("0a");  // a known key still counts
@@ -38,7 +38,7 @@ TEST(Tally, FiveThousandSystemsFitAndTheNextIsFailureNine) {
 }
 
 TEST(Tally, ACountPassing32767IsFailureSix) {
-  TextBudget store;
+  TextStore store;
   Tally tally(store);
   for (int i = 0; i < 32767; ++i) tally.count(" 7");
   EXPECT_EQ(tally.entries()[0].posts, 32767);
@@ -47,18 +47,18 @@ TEST(Tally, ACountPassing32767IsFailureSix) {
 }
 
 TEST(Tally, AKeyWithoutRoomInTheStoreIsFailureFourteen) {
-  TextBudget store;
+  TextStore store;
   Tally tally(store);
   store.hold_text(32767, Location::kHoldText);  // 32,775 bytes
   tally.count(std::string(32753, 'k'));         // 32,761 bytes: exactly full
-  EXPECT_EQ(store.used(), TextBudget::kCapacity);
+  EXPECT_EQ(store.used(), TextStore::kCapacity);
   tally.count("");  // the empty key needs no room
   EXPECT_EQ(failure_code([&] { tally.count("x"); }), code::kStoreFull);
   EXPECT_EQ(tally.entries().size(), 2u);
 }
 
-TEST(TextBudget, AReadTextKeepsOnlyTheBytesItHolds) {
-  TextBudget store;
+TEST(TextStore, AReadTextKeepsOnlyTheBytesItHolds) {
+  TextStore store;
   store.hold_text(32767, Location::kHoldText);
   store.keep_text(7);
   EXPECT_EQ(store.used(), 15u);
@@ -69,21 +69,21 @@ TEST(TextBudget, AReadTextKeepsOnlyTheBytesItHolds) {
   EXPECT_EQ(store.used(), 0u);
 }
 
-TEST(TextBudget, RecordAndTextReplaceTheirPredecessors) {
-  TextBudget store;
+TEST(TextStore, RecordAndTextReplaceTheirPredecessors) {
+  TextStore store;
   store.hold_record(181, Location::kHoldRecord);
   store.hold_record(181, Location::kHoldRecord);
   store.hold_text(100, Location::kHoldText);
   store.hold_text(0, Location::kHoldText);
   EXPECT_EQ(store.used(), 189u);
   store.add_key(65536 - 189 - 8, Location::kStoreKey);
-  EXPECT_EQ(store.used(), TextBudget::kCapacity);
+  EXPECT_EQ(store.used(), TextStore::kCapacity);
   EXPECT_EQ(failure_code([&] { store.hold_text(1, Location::kHoldText); }), code::kStoreFull);
 }
 
 // The table as a plain list: every key compared with every entry, from the first one up.
 struct PlainTally {
-  TextBudget store;
+  TextStore store;
   std::vector<SystemEntry> entries;
   void count(const std::string& key) {
     bool found = false;
@@ -132,7 +132,7 @@ TEST(Tally, TheIndexAgreesWithThePlainComparisonUpToTheSameFailure) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TextBudget store;
+    TextStore store;
     Tally indexed(store);
     PlainTally plain;
     std::size_t indexed_stop = c.keys.size(), plain_stop = c.keys.size();
@@ -161,7 +161,7 @@ TEST(Tally, TheIndexAgreesWithThePlainComparisonUpToTheSameFailure) {
 // differing from another in a single byte at one place (a NUL byte where the other key has
 // none among them): each is a system of its own, found again by its own bytes only.
 TEST(Tally, KeysThatDifferInOneByteAnywhereAreDifferentSystems) {
-  TextBudget store;
+  TextStore store;
   Tally tally(store);
   std::vector<std::string> keys;
   for (std::size_t length = 0; length <= 14; ++length) {
@@ -189,7 +189,7 @@ TEST(Tally, KeysThatDifferInOneByteAnywhereAreDifferentSystems) {
 // byte after them, such as point addresses of one node: the index's tag and head alone
 // would take some of them for one another, so the rest of each key is compared too.
 TEST(Tally, KeysThatShareTheirFirstTwelveBytesAreDifferentSystems) {
-  TextBudget store;
+  TextStore store;
   Tally tally(store);
   std::vector<std::string> keys;
   for (char node = 'A'; node < 'A' + 12; ++node) {  // 3,072 keys of 13 bytes fill the store
@@ -208,7 +208,7 @@ TEST(Tally, KeysThatShareTheirFirstTwelveBytesAreDifferentSystems) {
 }
 
 TEST(Tally, CountEntryAddsToTheEntryThatCountGave) {
-  TextBudget store;
+  TextStore store;
   Tally tally(store);
   std::size_t a = tally.count("A");
   std::size_t b = tally.count("B");

@@ -9,14 +9,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/word_load.h"
+
 namespace quorvane {
 namespace byte_search {
-
-inline std::uint64_t load8(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
 
 inline constexpr std::uint64_t kOnes = 0x0101010101010101u;
 
@@ -35,7 +31,7 @@ inline std::size_t find_either(std::string_view text, char a, char b, std::size_
   std::size_t i = from;
   if constexpr (std::endian::native == std::endian::little) {
     for (; i + 8 <= text.size(); i += 8) {
-      std::uint64_t word = byte_search::load8(text.data() + i);
+      std::uint64_t word = load8(text.data() + i);
       std::uint64_t found = byte_search::matches(word, a) | byte_search::matches(word, b);
       if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "driver/list_run.h"
 #include "driver/run.h"
 #include "platform/os_error.h"
 #include "platform/system_platform.h"
@@ -65,6 +66,33 @@ class FaultFile : public FileWrapper {
   int writes_ = 0;
 };
 
+// A replacing file whose writes and commit consult the platform's rules; one that fails is
+// given up, as the real one is when its caller goes on to the failure.
+class FaultReplacingFile : public ReplacingFile {
+ public:
+  FaultReplacingFile(std::unique_ptr<ReplacingFile> target, const FaultPlatform& rules,
+                     std::string name)
+      : target_(std::move(target)), rules_(rules), name_(std::move(name)) {}
+  void write(std::string_view bytes, Location location) override {
+    if (const Fault* fault = rules_.fault_for(Operation::kWrite, name_, ++writes_)) {
+      if (fault->kept > 0) target_->write(bytes.substr(0, fault->kept), location);
+      raise_fault(*fault, location);
+    }
+    target_->write(bytes, location);
+  }
+  void commit(Location sync, Location rename) override {
+    if (const Fault* fault = rules_.fault_for(Operation::kCommit, name_, 1))
+      raise_fault(*fault, sync);
+    target_->commit(sync, rename);
+  }
+
+ private:
+  std::unique_ptr<ReplacingFile> target_;
+  const FaultPlatform& rules_;
+  std::string name_;
+  int writes_ = 0;
+};
+
 }  // namespace
 
 void raise_fault(const Fault& fault, Location location, const std::string& path) {
@@ -95,6 +123,9 @@ FaultPlatform& FaultPlatform::on_remove(const std::string& name, Fault fault) {
 }
 FaultPlatform& FaultPlatform::on_sort(Fault fault) {
   return add(Operation::kSort, "", 1, fault);
+}
+FaultPlatform& FaultPlatform::on_commit(const std::string& name, Fault fault) {
+  return add(Operation::kCommit, name, 1, fault);
 }
 
 const Fault* FaultPlatform::fault_for(Operation operation, const std::string& name, int n) const {
@@ -139,6 +170,21 @@ SortOutcome FaultPlatform::sort(const SortJob& job) {
   return PlatformWrapper::sort(job);
 }
 
+std::unique_ptr<ReplacingFile> FaultPlatform::replace_file(const std::string& path,
+                                                           Location location) {
+  if (const Fault* fault = fault_for(Operation::kCreate, path, 1))
+    raise_fault(*fault, location, path);
+  return std::make_unique<FaultReplacingFile>(PlatformWrapper::replace_file(path, location), *this,
+                                              path);
+}
+
+void FaultPlatform::write_output(std::string_view bytes, Location location) {
+  if (const Fault* fault = fault_for(Operation::kWrite, "-", ++output_writes_)) {
+    raise_fault(*fault, location);
+  }
+  output_.append(bytes);  // standard output is the test's own: the list is kept here
+}
+
 namespace {
 constexpr int kSystemSignals[] = {SIGINT, SIGPIPE, SIGXFSZ};
 }
@@ -166,6 +212,17 @@ int InProcessRun::run(const std::string& dir, std::string_view argument,
   } back;
   if (::chdir(dir.c_str()) != 0) throw std::runtime_error("chdir " + dir);
   return quorvane::run(*faults_, argument, node_lists);
+}
+
+int InProcessRun::run_list(const std::string& dir, const ListRequest& request) {
+  struct Return {
+    std::string to = std::filesystem::current_path().string();
+    ~Return() {
+      if (::chdir(to.c_str()) != 0) std::abort();
+    }
+  } back;
+  if (::chdir(dir.c_str()) != 0) throw std::runtime_error("chdir " + dir);
+  return quorvane::run_list(*faults_, request);
 }
 
 }  // namespace quorvane::testing

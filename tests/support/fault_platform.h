@@ -69,6 +69,10 @@ class FaultPlatform : public PlatformWrapper {
   FaultPlatform& on_remove(const std::string& name, Fault fault);
   /// Starting the sort fails; no sort runs.
   FaultPlatform& on_sort(Fault fault);
+  /// Committing the new file that replaces `name` fails, as a flush to disk that fails: the
+  /// new file is given up, `name` stays. (Making it fails by on_create, its writes by
+  /// on_write; a list run's standard output is the name "-" for on_write.)
+  FaultPlatform& on_commit(const std::string& name, Fault fault);
 
   std::unique_ptr<File> open_read(const std::string& path, Location location) override;
   std::unique_ptr<File> open_regular(const std::string& path, Location location) override;
@@ -76,6 +80,8 @@ class FaultPlatform : public PlatformWrapper {
   std::unique_ptr<File> create_report(const std::string& path, Location location) override;
   void remove(const std::string& path, Location location) override;
   SortOutcome sort(const SortJob& job) override;
+  std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override;
+  void write_output(std::string_view bytes, Location location) override;
   Console& console() override { return console_; }
   void error_line(std::string_view text) override { errors_.append(text).append("\n"); }
 
@@ -83,8 +89,10 @@ class FaultPlatform : public PlatformWrapper {
   const std::string& shown() const { return console_.shown; }
   /// Every line the run wrote to standard error, each with "\n".
   const std::string& errors() const { return errors_; }
+  /// What a list run wrote to standard output.
+  const std::string& output() const { return output_; }
 
-  enum class Operation { kRead, kWrite, kClose, kCreate, kRemove, kSort };
+  enum class Operation { kRead, kWrite, kClose, kCreate, kRemove, kSort, kCommit };
   /// The fault for the `n`th `operation` on `name`, or nullptr.
   const Fault* fault_for(Operation operation, const std::string& name, int n) const;
 
@@ -99,6 +107,8 @@ class FaultPlatform : public PlatformWrapper {
   std::unique_ptr<File> wrap(std::unique_ptr<File> file, const std::string& name);
 
   std::vector<Rule> rules_;
+  int output_writes_ = 0;
+  std::string output_;
   RecordingConsole console_;
   std::string errors_;
 };
@@ -122,6 +132,8 @@ class InProcessRun {
   /// Runs the program on `argument` in `dir` (with `node_lists`); gives its exit status.
   int run(const std::string& dir, std::string_view argument,
           const std::vector<NodeListFile>& node_lists = {});
+  /// Runs the list run `request` in `dir`; gives its exit status.
+  int run_list(const std::string& dir, const ListRequest& request);
 
  private:
   struct sigaction saved_[3];

@@ -1,4 +1,4 @@
-#include "text/format_template.h"
+#include "support/template_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvane {
+namespace quorvane::testing {
 namespace {
 
 constexpr std::string_view kFido = "\\        \\ Node \\          \\ #### Posts";
@@ -115,4 +115,4 @@ TEST(TemplateRenderer, MismatchedItemsAndTemplatesWithoutFieldsAreErrors) {
 }
 
 }  // namespace
-}  // namespace quorvane
+}  // namespace quorvane::testing

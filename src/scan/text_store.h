@@ -1,10 +1,10 @@
-// The text budget: the memory room that the texts a run holds share, 65,536 bytes in all (a
-// list run has no such limit: its budget takes any text). It counts
-// each system's key in the table (its length plus 8 bytes, nothing when empty), the current
-// header record (the 181 bytes asked for, plus 8) and the current message text (the length
-// asked for, plus 8, nothing when 0, until it is read; then the bytes it holds, which a text
-// cut at the text file's end makes fewer). A text that finds no room is failure 14. Only the
-// accounting lives here: the bytes themselves are held by their owners.
+// The text store: the memory room that the texts a run holds share, 65,536 bytes in all (a
+// list run has no such limit: its store takes any text). It counts each system's key in the table
+// (its length plus 8 bytes, nothing when empty), the current header record (the 181 bytes asked
+// for, plus 8) and the current message text (the length asked for, plus 8, nothing when 0, until it
+// is read; then the bytes it holds, which a text cut at the text file's end makes fewer). A text
+// that finds no room is failure 14. Only the accounting lives here: the bytes themselves are held
+// by their owners.
 #pragma once
 
 #include <algorithm>
@@ -16,11 +16,11 @@
 
 namespace quorvane {
 
-class TextBudget {
+class TextStore {
  public:
   static constexpr std::size_t kCapacity = 65536;
 
-  explicit TextBudget(Limits limits = Limits::kClassic)
+  explicit TextStore(Limits limits = Limits::kClassic)
       : capacity_(limits == Limits::kClassic ? kCapacity : SIZE_MAX) {}
 
   /// Room for a new key of `length` bytes, kept for the rest of the run.
@@ -47,7 +47,7 @@ class TextBudget {
  private:
   static constexpr std::size_t cost(std::size_t length) { return length == 0 ? 0 : length + 8; }
 
-  // `now` of the used room becomes `wanted`, when the budget has room for that.
+  // `now` of the used room becomes `wanted`, when the store has room for that.
   std::size_t fit(std::size_t now, std::size_t wanted, Location location) const {
     if (used() - now + wanted > capacity_) fail(code::kStoreFull, location);
     return wanted;
