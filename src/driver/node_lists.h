@@ -65,10 +65,17 @@ class NodeLists {
  private:
   struct BesideCheck;
   void join_checks();
+  /// Reads list `i` whole, on the caller's thread.
+  ListSummary read_whole(std::size_t i);
+  /// Reads list `i` in the pieces its first pass cut it into, at once.
+  ListSummary read_in_pieces(std::size_t i);
+
+  Platform& platform_;
+  ThreadStarter start_thread_;
+  Directory directory_;
   std::vector<std::unique_ptr<File>> open_;
   std::vector<std::unique_ptr<BesideCheck>> checks_;  // one per list; none for BBS lists
   std::vector<ReadNodeList> read_;
-  Directory directory_;
 };
 
 }  // namespace quorvane

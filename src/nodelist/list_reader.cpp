@@ -11,11 +11,12 @@ ListReader::ListReader(ListKind kind, Directory& directory, bool checked)
 
 void ListReader::feed(std::string_view bytes) {
   if (checked_ && !check_apart_) check_.feed(bytes);
-  while (!bytes.empty()) {
-    std::size_t end = bytes.find('\n');
-    std::string_view piece = bytes.substr(0, end);
+  const std::uint64_t start = fed_;
+  fed_ += bytes.size();
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t end = bytes.find('\n', at);
+    std::string_view piece = bytes.substr(at, end - at);
     if (end == std::string_view::npos) return keep(piece);
-    bytes.remove_prefix(end + 1);
     if (pending_.empty()) {
       take_line(piece);
     } else {
@@ -23,6 +24,8 @@ void ListReader::feed(std::string_view bytes) {
       take_line(pending_);
       pending_.clear();
     }
+    at = end + 1;
+    line_start_ = start + at;
   }
 }
 
