@@ -21,6 +21,7 @@
 #include "listing/table_formats.h"
 #include "platform/cp437_conversion.h"
 #include "platform/helper_thread.h"
+#include "platform/memory_reuse.h"
 #include "scan/area_scan.h"
 
 namespace quorvane {
@@ -298,6 +299,7 @@ int run_list(Platform& platform, const ListRequest& request,
   std::optional<NodeLists> lists;
   try {
     try {
+      keep_freed_memory();          // each area makes and frees the same tables
       (void)system_cp437_glyphs();  // made once, before the threads use it
       if (!node_lists.empty()) lists.emplace(platform, node_lists);
       readers.emplace(platform, request, jobs, lists.has_value());

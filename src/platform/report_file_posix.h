@@ -21,11 +21,11 @@ void lock_waiting(int fd, const std::string& path, double wait, Location locatio
 ///
 /// Opened, it holds the last report, and keeps it when given up, until truncate(0) empties
 /// it. But a truncation to length 0 on ext4 makes the file's last close start writing it
-/// back, and the next run's truncation then waits for that writeback (0.6 to 0.8 ms of a run
-/// started just after another). So the last report is cut by the first write instead, to the
-/// length of the bytes it then writes over its start, and back to what it wrote when it
-/// fails; a report file emptied and then closed or given up before any write is cut to
-/// length 0 then. From truncate(0) on its size is 0.
+/// back, and the next run's truncation then waits for that writeback, in a run started just
+/// after another (bench/README.md, "Report file emptied by its first write"). So the last report is
+/// cut by the first write instead, to the length of the bytes it then writes over its start, and
+/// back to what it wrote when it fails; a report file emptied and then closed or given up before
+/// any write is cut to length 0 then. From truncate(0) on its size is 0.
 class ReportFile : public PosixFile {
  public:
   ReportFile(int fd, bool holds_last_report, int& lock_holder)

@@ -23,7 +23,7 @@ std::optional<std::size_t> asked_of(std::string_view record) {
 }
 
 // With fewer posts than this left, starting the helpers that read texts ahead costs more
-// than they save: a helper takes some 0.1 to 0.3 ms to start, and saves about 1 µs a text.
+// than they save (bench/README.md, "Text helpers").
 constexpr std::uint64_t kPostsWorthReadingAhead = 1024;
 
 // The texts of the gateway posts: their first lines, read ahead on helper threads where each

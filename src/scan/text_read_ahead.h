@@ -1,11 +1,10 @@
 // Reading the first pieces of message texts ahead of the scan, on helper threads, several at
 // once. Where each text takes a read of its own (texts of 4 KB or more, 16 KB apart in a
 // board's text file), the scan spends nearly all its time in those reads, and the system
-// serves reads from several threads side by side: in an area of 32,767 texts of 16 KB, four
-// threads read their first pieces in under half the time that one takes. The scan asks for
-// the pieces of the posts ahead of it and takes each at its post: a read that failed is the
-// failure of the post that takes it, and a piece that its post does not take (its bytes were
-// at hand already) is dropped, failed or not, so the run ends as it would without helpers.
+// serves reads from several threads side by side (bench/README.md, "Text helpers"). The scan
+// asks for the pieces of the posts ahead of it and takes each at its post: a read that failed
+// is the failure of the post that takes it, and a piece that its post does not take (its bytes
+// were at hand already) is dropped, failed or not, so the run ends as it would without helpers.
 #pragma once
 
 #include <cstdint>

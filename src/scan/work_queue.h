@@ -56,8 +56,8 @@ class WorkQueue {
 
  private:
   // How long a side looks for an item, or for the lock, before it sleeps: woken, a sleeper
-  // takes longer to run again than the other side takes to push (bench/README.md, "Text
-  // helpers").
+  // takes longer to run again than the other side takes to push (bench/README.md, "Work
+  // queue spin").
   static constexpr std::chrono::microseconds kSpin{50};
   static constexpr std::int64_t kClosed = std::int64_t{1} << 40;
 
