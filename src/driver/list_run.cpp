@@ -91,6 +91,7 @@ class AreaReaders {
         first_failed_(areas_.size()) {
     const std::vector<std::string>& areas = areas_;
     helpers_.start_thread = jobs > 1 && areas.size() > 1 ? no_thread : start_beside;
+    helpers_.stop_requested = [&platform] { return platform.stop_requested(); };
     start(std::min<std::size_t>(jobs, areas.size()));
   }
 
