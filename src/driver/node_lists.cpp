@@ -168,8 +168,7 @@ NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files,
       if (file.kind == ListKind::kNodelist && size >= kPiecesFrom && spare_processors() > 0) {
         check->pieces_pass.file = platform.open_read(file.file, Location::kOpenNodeList);
         unsigned count = std::min(kMostPieces, spare_processors() + 1);
-        check->pieces = std::make_unique<NodelistPieces>(directory_, size, count);
-        check->pieces->check_apart();
+        check->pieces = std::make_unique<NodelistPieces>(size, count);
       }
     } catch (const Failure& failure) {
       join_checks();  // the destructor does not run for a constructor that throws
