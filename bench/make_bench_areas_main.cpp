@@ -8,6 +8,9 @@
 //   base/AREA001 ... base/AREA200, a whole message base for list runs: 200 areas of 5,000
 //            posts each, 4,000 network posts from 600 systems and 1,000 gateway posts
 //            with texts of 200 bytes from 150 systems, each area its own mix
+//   NODELIST.BIG  a FidoNet nodelist of 100,000 data lines (about 7 MB), its check value
+//            right, holding every system of GATE100 among nodes of its own
+// With --nodelist-only, only GATE100 and NODELIST.BIG are written.
 // Each area is NAME.DAT and NAME.bin. The posts are spread over the systems by a fixed
 // pseudo-random sequence, so every run writes the same bytes.
 #include <fcntl.h>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "support/area_builder.h"
+#include "support/node_lists.h"
 
 namespace {
 
@@ -144,6 +148,36 @@ AreaBuilder base_area(int n) {
   return area;
 }
 
+/// The nodelist of 100,000 data lines: zones 1 to 4, each with the nets 100 to 724 under
+/// their hosts, each net holding the node of GATE100's systems in it (fido_addresses gives
+/// one address to each zone and net) and further nodes of numbers above 999.
+std::string big_nodelist() {
+  constexpr int kDataLines = 100000, kZones = 4, kNets = 625;
+  const std::vector<std::string> fido = fido_addresses(2500);
+  std::string body;
+  int nodes_left = kDataLines - kZones - kZones * kNets, nets_left = kZones * kNets;
+  auto node_line = [&](int zone, int net, int node) {
+    std::string n = std::to_string(node), place = std::to_string(net);
+    body += "," + n + ",Board_" + std::to_string(zone) + "_" + place + "_" + n + ",Town_" +
+            place + ",Sysop_" + n + ",1-555-555-" + n + ",33600,CM,XA\r\n";
+  };
+  for (int zone = 1; zone <= kZones; ++zone) {
+    body += "Zone," + std::to_string(zone) + ",Zone_" + std::to_string(zone) +
+            ",Everywhere,Zone_Keeper,1-555-555-0000,9600,CM\r\n";
+    for (int net = 100; net < 100 + kNets; ++net) {
+      body += "Host," + std::to_string(net) + ",Net_" + std::to_string(net) + ",Town_" +
+              std::to_string(net) + ",Host_Keeper,1-555-555-0001,9600,CM\r\n";
+      const std::string& address = fido[static_cast<std::size_t>((net - 100) * 4 + zone - 1)];
+      node_line(zone, net, std::stoi(address.substr(address.find('/') + 1)));
+      int quota = (nodes_left + nets_left - 1) / nets_left;
+      for (int extra = 1; extra < quota; ++extra) node_line(zone, net, 1000 + extra);
+      nodes_left -= quota;
+      --nets_left;
+    }
+  }
+  return quorvane::testing::checked_list(body + "\x1a", 359);
+}
+
 /// Writes `bytes` to `path` in appends of at most 4 KB, one system call each, so that the page
 /// cache holds the file in small pieces as it holds a file that grew post by post; one write
 /// of the whole file lets the system keep it in large pieces, which are cheaper to read.
@@ -165,12 +199,18 @@ void write_in_small_pieces(const std::string& path, std::string_view bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_bench_areas DIR\n");
+  const bool nodelist_only = argc == 3 && std::string(argv[2]) == "--nodelist-only";
+  if (argc != 2 && !nodelist_only) {
+    std::fprintf(stderr, "usage: make_bench_areas DIR [--nodelist-only]\n");
     return 2;
   }
   std::string dir = argv[1];
   try {
+    quorvane::testing::write_file(dir + "/NODELIST.BIG", big_nodelist());
+    if (nodelist_only) {
+      gateway_area(100).write(dir, "GATE100");
+      return 0;
+    }
     typical_area().write(dir, "TYPICAL");
     network_area().write(dir, "NETWORK");
     AreaBuilder gate16k = gateway_area(16384);

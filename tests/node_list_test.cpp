@@ -177,6 +177,64 @@ TEST_F(NodeListTest, TheFirstListGivenWins) {
   }
 }
 
+// A nodelist of over a megabyte is read in pieces at once: the systems, the skipped lines'
+// count and first number, the first of a duplicate and the points are what one reader gives.
+TEST_F(NodeListTest, ALargeNodelistGivesWhatASmallOneWould) {
+  std::string body;
+  std::uint64_t line = 1, bad_line = 0;
+  for (int zone = 1; zone <= 2; ++zone) {
+    body += "Zone," + std::to_string(zone) + ",Zone,Here,Keeper,-Unpublished-,300,\r\n";
+    ++line;
+    for (int net = 1; net <= 200; ++net) {
+      body += "Host," + std::to_string(net) + ",Net,Here,Keeper,-Unpublished-,300,\r\n";
+      ++line;
+      for (int node = 1; node <= 60; ++node) {
+        std::string name =
+            std::to_string(zone) + "_" + std::to_string(net) + "_" + std::to_string(node);
+        body += "," + std::to_string(node) + ",Board_" + name + ",Town_" + std::to_string(net) +
+                ",Sysop,1-555-555-0100,33600,CM\r\n";
+        ++line;
+        if (zone == 2 && net == 150 && node == 7) {
+          body += ",7x,Not_A_Number,Town,Sysop,-Unpublished-,300,\r\n";
+          bad_line = ++line;
+        }
+        if (node == 60) {
+          body += "Point,1,Point_" + name + ",Kew,Sysop,-Unpublished-,300,\r\n";
+          ++line;
+        }
+      }
+    }
+  }
+  body += ",5,Duplicate,Nowhere,Sysop,-Unpublished-,300,\r\n";  // 2:200/5 again
+  const std::string list = checked_list(body);
+  ASSERT_GT(list.size(), std::size_t{1} << 20);
+  write_file(dir_.file("NODELIST.BIG"), list);
+  AreaBuilder area;
+  for (const char* address :
+       {"1:1/1", "1:100/30", "2:150/8", "2:200/5", "2:200/60.1", "2:199/60.2", "1:201/1"}) {
+    area.gateway_post("Al @" + std::string(address) + " Fido\r");
+  }
+  area.write(dir_.path(), "BIG");
+  RunResult r = run({"-f", "tsv", "--nodelist=NODELIST.BIG", "BIG.DAT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.errors,
+            "quorvane: NODELIST.BIG: 1 line skipped that did not parse, the first at line " +
+                std::to_string(bad_line) + "\n");
+  const std::vector<std::string> expected = {
+      "area\tnetwork\tnode\tposts\tvia\tname\tlocation\tsysop\tstatus",
+      "BIG.DAT\tFido\t1:1/1\t1\tgateway\tBoard 1 1 1\tTown 1\tSysop\tlisted",
+      "BIG.DAT\tFido\t1:100/30\t1\tgateway\tBoard 1 100 30\tTown 100\tSysop\tlisted",
+      "BIG.DAT\tFido\t1:201/1\t1\tgateway\t\t\t\tunlisted",
+      "BIG.DAT\tFido\t2:150/8\t1\tgateway\tBoard 2 150 8\tTown 150\tSysop\tlisted",
+      "BIG.DAT\tFido\t2:199/60.2\t1\tgateway\tBoard 2 199 60\tTown 199\tSysop\tpoint of boss",
+      "BIG.DAT\tFido\t2:200/5\t1\tgateway\tBoard 2 200 5\tTown 200\tSysop\tlisted",
+      "BIG.DAT\tFido\t2:200/60.1\t1\tgateway\tPoint 2 200 60\tKew\tSysop\tlisted",
+  };
+  EXPECT_EQ(lines_of(r.output), expected);
+  RunResult json = run({"-f", "json", "--nodelist=NODELIST.BIG", "BIG.DAT"});
+  EXPECT_EQ(json::parse(json.output)["lists"][0]["entries"], 7);  // six systems, one boss
+}
+
 TEST_F(NodeListTest, AListThatCannotBeOpenedFailsBeforeTheReportIsEmptied) {
   write_file(dir_.file("quorvane.txt"), "the last report");
   const struct {

@@ -21,6 +21,7 @@
 #include "listing/table_formats.h"
 #include "platform/cp437_conversion.h"
 #include "platform/helper_thread.h"
+#include "platform/memory_reuse.h"
 #include "scan/area_scan.h"
 
 namespace quorvane {
@@ -90,6 +91,7 @@ class AreaReaders {
         first_failed_(areas_.size()) {
     const std::vector<std::string>& areas = areas_;
     helpers_.start_thread = jobs > 1 && areas.size() > 1 ? no_thread : start_beside;
+    helpers_.stop_requested = [&platform] { return platform.stop_requested(); };
     start(std::min<std::size_t>(jobs, areas.size()));
   }
 
@@ -298,6 +300,7 @@ int run_list(Platform& platform, const ListRequest& request,
   std::optional<NodeLists> lists;
   try {
     try {
+      keep_freed_memory();          // each area makes and frees the same tables
       (void)system_cp437_glyphs();  // made once, before the threads use it
       if (!node_lists.empty()) lists.emplace(platform, node_lists);
       readers.emplace(platform, request, jobs, lists.has_value());

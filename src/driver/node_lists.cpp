@@ -1,6 +1,13 @@
 #include "driver/node_lists.h"
 
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <thread>
+
 #include "nodelist/bbs_list_reader.h"
+#include "nodelist/list_check.h"
+#include "nodelist/nodelist_pieces.h"
 #include "nodelist/nodelist_reader.h"
 #include "nodelist/pointlist_reader.h"
 #include "text/number_read.h"
@@ -55,14 +62,132 @@ std::optional<NumberedNode> numbered_node(const ListedSystem& row) {
 
 }  // namespace
 
-NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files) {
+// The first pass over one list, made while the areas are scanned, on helper threads with
+// files of their own: the check value (a third of the cost of reading a large nodelist) and,
+// for a nodelist, the pieces it is cut into to be read at once, each on a thread of its own.
+// Without threads the pass is made when the list is read.
+struct NodeLists::BesideCheck {
+  struct Pass {
+    std::unique_ptr<File> file;
+    std::exception_ptr failed;
+    std::thread thread;
+    bool done = false;
+  };
+  Pass check_pass, pieces_pass;
+  RunningCheck check;
+  std::unique_ptr<NodelistPieces> pieces;  // a nodelist's
+
+  static void run(Pass& pass, const std::function<void(std::string_view)>& feed) {
+    try {
+      std::string buffer(std::size_t{1} << 16, '\0');
+      while (std::size_t got =
+                 pass.file->read(buffer.data(), buffer.size(), Location::kReadNodeList)) {
+        feed(std::string_view(buffer).substr(0, got));
+      }
+    } catch (...) {
+      pass.failed = std::current_exception();
+    }
+  }
+  void run_check() {
+    run(check_pass, [this](std::string_view bytes) { check.feed(bytes); });
+  }
+  void run_pieces() {
+    run(pieces_pass, [this](std::string_view bytes) { pieces->feed(bytes); });
+    if (!pieces_pass.failed) pieces->finish();
+  }
+  void start(ThreadStarter start_thread) {
+    check_pass.thread = start_thread([this] { run_check(); });
+    if (pieces) pieces_pass.thread = start_thread([this] { run_pieces(); });
+  }
+  void join() {
+    for (Pass* pass : {&check_pass, &pieces_pass}) {
+      if (pass->thread.joinable()) pass->thread.join();
+    }
+  }
+  /// Waits for the passes, or makes them; throws the failure of their reading.
+  void wait() {
+    join();
+    if (!check_pass.done && !check_pass.thread.joinable()) run_check();
+    check_pass.done = true;
+    if (pieces && !pieces_pass.done) run_pieces();
+    pieces_pass.done = true;
+    for (Pass* pass : {&check_pass, &pieces_pass}) {
+      if (pass->failed) std::rethrow_exception(pass->failed);
+    }
+  }
+  std::uint16_t value() {
+    wait();
+    return check.value();
+  }
+  void close() {
+    for (Pass* pass : {&check_pass, &pieces_pass}) {
+      if (pass->file) pass->file->close(Location::kReadNodeList);
+    }
+  }
+};
+
+namespace {
+
+// A nodelist of at least this many bytes is read in pieces at once, as many as there are
+// processors, up to kMostPieces.
+constexpr std::uint64_t kPiecesFrom = std::uint64_t{1} << 20;
+constexpr unsigned kMostPieces = 4;
+
+// Feeds `reader` the bytes of `file` from `begin` up to `end` (or the file's end). Read in
+// order from the file's start, the bytes before `begin` passed over: positional reads of a
+// file would map it, and the mapped pages of every piece would count to the run's memory.
+void feed_range(File& file, ListReader& reader, std::uint64_t begin,
+                std::optional<std::uint64_t> end) {
+  std::string buffer(std::size_t{1} << 16, '\0');
+  for (std::uint64_t at = 0;;) {
+    std::size_t want = buffer.size();
+    if (end) want = static_cast<std::size_t>(std::min<std::uint64_t>(want, *end - at));
+    if (want == 0) return;
+    std::size_t got = file.read(buffer.data(), want, Location::kReadNodeList);
+    if (got == 0) return;
+    std::string_view bytes = std::string_view(buffer).substr(0, got);
+    if (at + got > begin) reader.feed(bytes.substr(at < begin ? begin - at : 0));
+    at += got;
+  }
+}
+
+}  // namespace
+
+NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files,
+                     ThreadStarter start_thread)
+    : platform_(platform), start_thread_(start_thread) {
   for (const NodeListFile& file : files) {
+    std::unique_ptr<BesideCheck> check;
     try {
       open_.push_back(platform.open_read(file.file, Location::kOpenNodeList));
+      if (file.kind != ListKind::kBbsList) {
+        check = std::make_unique<BesideCheck>();
+        check->check_pass.file = platform.open_read(file.file, Location::kOpenNodeList);
+      }
+      std::uint64_t size = check ? check->check_pass.file->size(Location::kOpenNodeList) : 0;
+      if (file.kind == ListKind::kNodelist && size >= kPiecesFrom && spare_processors() > 0) {
+        check->pieces_pass.file = platform.open_read(file.file, Location::kOpenNodeList);
+        unsigned count = std::min(kMostPieces, spare_processors() + 1);
+        check->pieces = std::make_unique<NodelistPieces>(directory_, size, count);
+        check->pieces->check_apart();
+      }
     } catch (const Failure& failure) {
+      join_checks();  // the destructor does not run for a constructor that throws
       throw NodeListFailure{failure, file.file};
     }
+    if (check) check->start(start_thread);
+    checks_.push_back(std::move(check));
     read_.push_back({.file = file, .summary = {}});
+  }
+}
+
+NodeLists::~NodeLists() {
+  join_checks();
+}
+
+void NodeLists::join_checks() {
+  for (std::unique_ptr<BesideCheck>& check : checks_) {
+    if (check) check->join();
   }
 }
 
@@ -76,16 +201,70 @@ void NodeLists::want(std::string_view key) {
 
 void NodeLists::read() {
   for (std::size_t i = 0; i < open_.size(); ++i) {
-    std::unique_ptr<ListReader> reader = reader_of(read_[i].file, directory_);
     try {
-      feed_file(*open_[i], *reader);
-      open_[i]->close(Location::kReadNodeList);
+      bool in_pieces = checks_[i] && checks_[i]->pieces &&
+                       (checks_[i]->wait(), checks_[i]->pieces->pieces().size() > 1);
+      read_[i].summary = in_pieces ? read_in_pieces(i) : read_whole(i);
+      if (checks_[i]) checks_[i]->close();
     } catch (const Failure& failure) {
       throw NodeListFailure{failure, read_[i].file.file};
     }
     open_[i].reset();
-    read_[i].summary = reader->finish();
   }
+}
+
+ListSummary NodeLists::read_whole(std::size_t i) {
+  std::unique_ptr<ListReader> reader = reader_of(read_[i].file, directory_);
+  if (checks_[i]) reader->check_apart();
+  feed_file(*open_[i], *reader);
+  open_[i]->close(Location::kReadNodeList);
+  return reader->finish(checks_[i] ? checks_[i]->value() : 0);
+}
+
+ListSummary NodeLists::read_in_pieces(std::size_t i) {
+  const std::vector<NodelistPiece>& pieces = checks_[i]->pieces->pieces();
+  const std::uint16_t check_value = checks_[i]->value();
+  struct Part {
+    std::unique_ptr<File> file;
+    HeldEntries held;
+    ListSummary summary;
+    std::exception_ptr failed;
+    std::thread thread;
+  };
+  std::vector<Part> parts(pieces.size());
+  parts[0].file = std::move(open_[i]);
+  for (std::size_t j = 1; j < parts.size(); ++j) {
+    parts[j].file = platform_.open_read(read_[i].file.file, Location::kOpenNodeList);
+  }
+  auto read_part = [&](std::size_t j) {
+    try {
+      NodelistReader reader(directory_, pieces[j].walk, &parts[j].held);
+      reader.start_at(pieces[j].first_line);
+      reader.check_apart();
+      std::optional<std::uint64_t> end;
+      if (j + 1 < pieces.size()) end = pieces[j + 1].offset;
+      feed_range(*parts[j].file, reader, pieces[j].offset, end);
+      parts[j].summary = reader.finish(check_value);
+    } catch (...) {
+      parts[j].failed = std::current_exception();
+    }
+  };
+  for (std::size_t j = 1; j < parts.size(); ++j) {
+    parts[j].thread = start_thread_([&read_part, j] { read_part(j); });
+  }
+  read_part(0);
+  for (std::size_t j = 1; j < parts.size(); ++j) {
+    parts[j].thread.joinable() ? parts[j].thread.join() : read_part(j);
+  }
+  std::vector<ListSummary> summaries;
+  std::vector<HeldEntries> held;
+  for (Part& part : parts) {
+    if (part.failed) std::rethrow_exception(part.failed);
+    part.file->close(Location::kReadNodeList);
+    summaries.push_back(part.summary);
+    held.push_back(std::move(part.held));
+  }
+  return hand_over_pieces(directory_, summaries, held);
 }
 
 std::vector<std::string> NodeLists::warnings() const {

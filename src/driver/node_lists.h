@@ -13,6 +13,7 @@
 #include "driver/command_line.h"
 #include "listing/listed_system.h"
 #include "nodelist/directory.h"
+#include "platform/helper_thread.h"
 #include "platform/platform.h"
 
 namespace quorvane {
@@ -32,8 +33,14 @@ struct ReadNodeList {
 class NodeLists {
  public:
   /// Opens every list in the order given; a list that cannot be opened throws
-  /// NodeListFailure at 450.
-  NodeLists(Platform& platform, const std::vector<NodeListFile>& files);
+  /// NodeListFailure at 450. The check value of each nodelist and pointlist is worked out
+  /// from then on, on a thread that `start_thread` starts beside the caller's scan of the
+  /// areas (by read() itself when it starts none).
+  NodeLists(Platform& platform, const std::vector<NodeListFile>& files,
+            ThreadStarter start_thread = start_beside);
+  ~NodeLists();
+  NodeLists(const NodeLists&) = delete;
+  NodeLists& operator=(const NodeLists&) = delete;
 
   /// Wants the system of the origin key `key`, so that reading keeps its entry.
   void want(std::string_view key);
@@ -56,9 +63,19 @@ class NodeLists {
   std::string suffix(std::string_view key) const;
 
  private:
-  std::vector<std::unique_ptr<File>> open_;
-  std::vector<ReadNodeList> read_;
+  struct BesideCheck;
+  void join_checks();
+  /// Reads list `i` whole, on the caller's thread.
+  ListSummary read_whole(std::size_t i);
+  /// Reads list `i` in the pieces its first pass cut it into, at once.
+  ListSummary read_in_pieces(std::size_t i);
+
+  Platform& platform_;
+  ThreadStarter start_thread_;
   Directory directory_;
+  std::vector<std::unique_ptr<File>> open_;
+  std::vector<std::unique_ptr<BesideCheck>> checks_;  // one per list; none for BBS lists
+  std::vector<ReadNodeList> read_;
 };
 
 }  // namespace quorvane

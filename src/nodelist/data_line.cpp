@@ -1,6 +1,8 @@
 #include "nodelist/data_line.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 
 #include "nodelist/fido_address.h"
@@ -28,12 +30,33 @@ constexpr KeywordWord kKeywords[] = {
     {"Boss", Keyword::kBoss, status::kListed},
 };
 
-// The field before the next comma, `line` moved past it; the rest of the line when it
-// holds no comma.
-std::string_view next_field(std::string_view& line) {
-  std::size_t comma = line.find(',');
-  std::string_view field = line.substr(0, comma);
-  line.remove_prefix(comma == std::string_view::npos ? line.size() : comma + 1);
+// The high bit of each byte of `word` that is a comma, exactly (no borrow marks another).
+std::uint64_t commas_in(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  const std::uint64_t x = word ^ 0x2C2C2C2C2C2C2C2Cu;
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// True when `text` holds at least `count` commas, eight bytes looked at a time: a nodelist
+// has a hundred thousand lines, and the fields of few of them are wanted.
+bool holds_commas(std::string_view text, int count) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= text.size() && count > 0; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      for (std::uint64_t marks = commas_in(word); marks != 0; marks &= marks - 1) --count;
+    }
+  }
+  for (; i < text.size() && count > 0; ++i) count -= text[i] == ',';
+  return count <= 0;
+}
+
+// The field before the next comma, `text` moved past it (the rest of the text without one).
+std::string_view next_field(std::string_view& text) {
+  std::size_t comma = text.find(',');
+  std::string_view field = text.substr(0, comma);
+  text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
   return field;
 }
 
@@ -53,23 +76,27 @@ std::optional<Keyword> read_keyword(std::string_view word) {
 }
 
 std::optional<DataLine> read_data_line(std::string_view line) {
-  if (std::count(line.begin(), line.end(), ',') < 6) return std::nullopt;
-  std::optional<Keyword> keyword = read_keyword(next_field(line));
-  std::optional<std::uint16_t> number = read_address_number(next_field(line));
-  if (!keyword || !number) return std::nullopt;
+  std::size_t first = line.find(',');
+  std::size_t second = first == std::string_view::npos ? first : line.find(',', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  std::string_view word = line.substr(0, first);
+  std::optional<Keyword> keyword = word.empty() ? Keyword::kNone : read_keyword(word);
+  std::optional<std::uint16_t> number =
+      read_address_number(line.substr(first + 1, second - first - 1));
+  std::string_view rest = line.substr(second + 1);
+  if (!keyword || !number || !holds_commas(rest, 4)) return std::nullopt;
   DataLine data;
   data.keyword = *keyword;
   data.number = *number;
-  data.name = next_field(line);
-  data.location = next_field(line);
-  data.sysop = next_field(line);
-  data.phone = next_field(line);
+  data.rest = rest;
   return data;
 }
 
 ListEntry entry_of(const DataLine& line) {
-  ListEntry entry{with_blanks(line.name), with_blanks(line.location), with_blanks(line.sysop),
-                  with_blanks(line.phone)};
+  std::string_view rest = line.rest;
+  std::string_view name = next_field(rest), location = next_field(rest);
+  std::string_view sysop = next_field(rest), phone = next_field(rest);
+  ListEntry entry{with_blanks(name), with_blanks(location), with_blanks(sysop), with_blanks(phone)};
   for (const KeywordWord& k : kKeywords) {
     if (k.keyword == line.keyword) entry.status = k.status;
   }

@@ -19,7 +19,9 @@ std::optional<Keyword> read_keyword(std::string_view word);
 struct DataLine {
   Keyword keyword = Keyword::kNone;
   std::uint16_t number = 0;
-  std::string_view name, location, sysop, phone;  // as the list writes them
+  /// The fields after the number, from the system name on, as the list writes them; at
+  /// least five (name, location, sysop, phone, speed).
+  std::string_view rest;
 };
 
 /// The fields of a data line; nullopt for one of fewer than seven fields, an unknown

@@ -25,21 +25,31 @@ const ListEntry* Directory::held_in(const Entries& entries, std::uint64_t key) {
 void Directory::want_fido_key(std::string_view key) {
   std::optional<FidoAddress> address = address_of_key(key);
   if (!address) return;
-  fido_.try_emplace(address->packed());
-  fido_.try_emplace(address->boss().packed());
+  if (filter_.empty()) filter_.resize((std::size_t{1} << kFilterBits) / 64);
+  for (std::uint64_t key : {address->packed(), address->boss().packed()}) {
+    fido_.try_emplace(key);
+    note_wanted(key);
+  }
 }
 
 void Directory::want_node(NumberedNetwork network, double node) {
-  if (std::optional<std::uint64_t> key = node_key(network, node)) nodes_.try_emplace(*key);
+  std::optional<std::uint64_t> key = node_key(network, node);
+  if (!key) return;
+  if (filter_.empty()) filter_.resize((std::size_t{1} << kFilterBits) / 64);
+  nodes_.try_emplace(*key);
+  note_wanted(*key);
 }
 
 bool Directory::wants(FidoAddress address) const {
+  if (!maybe_wanted(address.packed())) return false;
   auto found = fido_.find(address.packed());
   return found != fido_.end() && !found->second;
 }
 
 bool Directory::wants(NumberedNetwork network, std::uint16_t node) const {
-  auto found = nodes_.find(*node_key(network, node));
+  std::uint64_t key = *node_key(network, node);
+  if (!maybe_wanted(key)) return false;
+  auto found = nodes_.find(key);
   return found != nodes_.end() && !found->second;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "nodelist/fido_address.h"
 #include "nodelist/list_entry.h"
@@ -50,12 +51,25 @@ class Directory {
 
  private:
   using Entries = std::unordered_map<std::uint64_t, std::optional<ListEntry>>;
+  // A bit for each of 2^18 hashes of the keys wanted: most lines of a list name a system
+  // no area wants, and one bit of 32 KB tells so more cheaply than a look-up in the table.
+  static constexpr int kFilterBits = 18;
+  static std::size_t filter_bit(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kFilterBits));
+  }
+  void note_wanted(std::uint64_t key) {
+    filter_[filter_bit(key) / 64] |= 1ull << filter_bit(key) % 64;
+  }
+  bool maybe_wanted(std::uint64_t key) const {
+    return !filter_.empty() && (filter_[filter_bit(key) / 64] >> filter_bit(key) % 64 & 1) != 0;
+  }
   static std::optional<std::uint64_t> node_key(NumberedNetwork network, double node);
   static bool hold_in(Entries& entries, std::uint64_t key, ListEntry& entry);
   static const ListEntry* held_in(const Entries& entries, std::uint64_t key);
 
-  Entries fido_;   // by FidoAddress::packed()
-  Entries nodes_;  // by node_key()
+  Entries fido_;                       // by FidoAddress::packed()
+  Entries nodes_;                      // by node_key()
+  std::vector<std::uint64_t> filter_;  // of both tables' keys; made with the first one
   bool fido_lists_ = false;
   bool network_lists_[3] = {false, false, false};
 };

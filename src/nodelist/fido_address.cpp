@@ -1,7 +1,5 @@
 #include "nodelist/fido_address.h"
 
-#include <charconv>
-
 namespace quorvane {
 namespace {
 
@@ -26,10 +24,11 @@ std::string_view without_blanks_around(std::string_view text) {
 std::optional<std::uint16_t> read_address_number(std::string_view text) {
   if (text.empty() || text.size() > 5) return std::nullopt;
   unsigned value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value > 0xFFFF) {
-    return std::nullopt;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
   }
+  if (value > 0xFFFF) return std::nullopt;
   return static_cast<std::uint16_t>(value);
 }
 

@@ -10,12 +10,13 @@ ListReader::ListReader(ListKind kind, Directory& directory, bool checked)
 }
 
 void ListReader::feed(std::string_view bytes) {
-  if (checked_) check_.feed(bytes);
-  while (!bytes.empty()) {
-    std::size_t end = bytes.find('\n');
-    std::string_view piece = bytes.substr(0, end);
+  if (checked_ && !check_apart_) check_.feed(bytes);
+  const std::uint64_t start = fed_;
+  fed_ += bytes.size();
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t end = bytes.find('\n', at);
+    std::string_view piece = bytes.substr(at, end - at);
     if (end == std::string_view::npos) return keep(piece);
-    bytes.remove_prefix(end + 1);
     if (pending_.empty()) {
       take_line(piece);
     } else {
@@ -23,18 +24,20 @@ void ListReader::feed(std::string_view bytes) {
       take_line(pending_);
       pending_.clear();
     }
+    at = end + 1;
+    line_start_ = start + at;
   }
 }
 
-ListSummary ListReader::finish() {
+ListSummary ListReader::finish(std::uint16_t check_value) {
   if (!pending_.empty() && pending_.back() == '\x1a') pending_.pop_back();
   if (!pending_.empty()) take_line(pending_);
   pending_.clear();
   read_end();
   if (header_) {
     summary_.day_number = header_->day_number;
-    summary_.check =
-        header_->check_value == check_.value() ? CheckValue::kMatched : CheckValue::kWrong;
+    std::uint16_t value = check_apart_ ? check_value : check_.value();
+    summary_.check = header_->check_value == value ? CheckValue::kMatched : CheckValue::kWrong;
   }
   return summary_;
 }

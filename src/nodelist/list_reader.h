@@ -26,8 +26,15 @@ class ListReader {
 
   /// Reads the next piece of the list.
   void feed(std::string_view bytes);
-  /// Reads the end of the list and gives what reading it came to.
-  ListSummary finish();
+  /// Leaves the check value to the caller, who works it out beside the reading (a
+  /// RunningCheck fed the same bytes) and hands it to finish().
+  void check_apart() { check_apart_ = true; }
+  /// Reads a piece of a list that begins at line `first_line` (a line start): the lines
+  /// are numbered from it, and none is read as the list's first line.
+  void start_at(std::uint64_t first_line) { lines_ = first_line - 1; }
+  /// Reads the end of the list and gives what reading it came to; `check_value` is the one
+  /// worked out apart, after check_apart().
+  ListSummary finish(std::uint16_t check_value = 0);
 
  protected:
   /// A reader that holds the entries `directory` wants; `checked`: the first line may carry
@@ -42,6 +49,10 @@ class ListReader {
   void skip(std::uint64_t number);
   /// Counts one entry held for the directory.
   void count_held() { ++summary_.entries_held; }
+  /// Where the line that read_line() is given begins, in the bytes fed.
+  std::uint64_t line_start() const { return line_start_; }
+  /// The check value of the bytes fed so far, worked out by the reader itself.
+  std::uint16_t own_check_value() const { return check_.value(); }
 
   Directory& directory_;
 
@@ -54,10 +65,13 @@ class ListReader {
 
   ListSummary summary_;
   bool checked_;
+  bool check_apart_ = false;
   std::optional<ListHeader> header_;
   RunningCheck check_;
   std::string pending_;  // the start of a line that a later piece ends, up to kKeptBytes
   std::uint64_t lines_ = 0;
+  std::uint64_t fed_ = 0;         // the bytes fed before the piece being read
+  std::uint64_t line_start_ = 0;  // where the line being read, or gathered, begins
 };
 
 }  // namespace quorvane

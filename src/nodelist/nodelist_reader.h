@@ -6,23 +6,46 @@
 #pragma once
 
 #include <optional>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
+#include "nodelist/data_line.h"
 #include "nodelist/list_reader.h"
 
 namespace quorvane {
 
+/// The state of the walk: the current zone and net, and the last node, whose points follow.
+struct NodelistWalk {
+  std::optional<std::uint16_t> zone;
+  std::optional<std::uint16_t> net;
+  std::optional<FidoAddress> node;
+
+  /// The address of a data line, the state moved on by it; nullopt for a line the walk
+  /// cannot place (before its zone or net, a point before any node, point 0, `Boss`).
+  std::optional<FidoAddress> step(const DataLine& line);
+};
+
+/// The entries that a piece of a list, read beside other pieces, found for the directory:
+/// handed to it in the pieces' order afterwards, so that the first in the list still wins.
+struct HeldEntries {
+  std::vector<std::pair<FidoAddress, ListEntry>> entries;
+  std::unordered_set<std::uint64_t> addresses;  // of `entries`: each address once
+};
+
 class NodelistReader : public ListReader {
  public:
-  explicit NodelistReader(Directory& directory);
+  /// A reader of a whole nodelist, or, with `held`, of a piece of one that begins in the
+  /// state `walk` and keeps its entries in `held` instead of the directory (which it then
+  /// only reads, so that pieces may be read at once).
+  explicit NodelistReader(Directory& directory, NodelistWalk walk = {},
+                          HeldEntries* held = nullptr);
 
  private:
   void read_line(std::uint64_t number, std::string_view line) override;
-  /// The address of a node line, and the walk's state moved on by it.
-  std::optional<FidoAddress> walk(const struct DataLine& line);
 
-  std::optional<std::uint16_t> zone_;
-  std::optional<std::uint16_t> net_;
-  std::optional<FidoAddress> node_;  // the last node, whose points follow it
+  NodelistWalk walk_;
+  HeldEntries* held_;
 };
 
 }  // namespace quorvane

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -6,6 +7,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "core/failure.h"
@@ -30,10 +33,45 @@ std::string directory_of(const std::string& path) {
   return parts.directory.empty() ? "." : std::string(parts.directory);
 }
 
+// ".NAME.quorvane-", the start of the names of the new files that replace NAME.
+std::string temporary_prefix(const std::string& path) {
+  return "." + std::string(split_path(path).name) + ".quorvane-";
+}
+
 std::string temporary_name(const std::string& path, unsigned n) {
-  PathParts parts = split_path(path);
-  return std::string(parts.directory) + "." + std::string(parts.name) + ".quorvane-" +
+  return std::string(split_path(path).directory) + temporary_prefix(path) +
          std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
+}
+
+// The process number in the name of a new file of `prefix`, "PREFIXPID-N.tmp"; 0 for a name
+// of any other form.
+pid_t maker_of(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix) || !name.ends_with(".tmp")) return 0;
+  name = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+  std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos) return 0;
+  if (name.substr(dash + 1).find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  if (name.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  long pid = std::strtol(std::string(name.substr(0, dash)).c_str(), nullptr, 10);
+  return pid > 0 && pid <= INT32_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes the new files that earlier runs on `path` left behind when killed in the moment
+// between naming and renaming one: each a regular file of the running user whose maker is no
+// longer running. Quietly: one that cannot be removed stays.
+void remove_leftovers(const std::string& path) {
+  DIR* dir = ::opendir(directory_of(path).c_str());
+  if (dir == nullptr) return;
+  const std::string prefix = temporary_prefix(path);
+  while (const dirent* entry = ::readdir(dir)) {
+    pid_t maker = maker_of(entry->d_name, prefix);
+    if (maker == 0 || maker == ::getpid() || ::kill(maker, 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    (void)::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 void write_all(int fd, std::string_view bytes, Location location) {
@@ -50,6 +88,7 @@ class PosixReplacingFile : public ReplacingFile {
  public:
   PosixReplacingFile(const std::string& path, Location location) : path_(path) {
     refuse_special_file(location);
+    remove_leftovers(path);
 #ifdef O_TMPFILE
     fd_ = ::open(directory_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd_ >= 0) return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -44,6 +45,26 @@ TEST(ReplacingFile, WithoutACommitTheOldFileStaysAndNoNewFileIsLeft) {
   write_file(dir.file("list.tsv"), "the last good list\n");
   replace(dir.file("list.tsv"), std::string(1 << 20, 'x'), false);
   EXPECT_EQ(dir.contents(), (Entries{{"list.tsv", "the last good list\n"}}));
+}
+
+// A new file that a killed run left by name is removed by the next run on the same file; one
+// of a process still running, of another file or of another form stays.
+TEST(ReplacingFile, NewFilesOfKilledRunsAreRemovedByTheNext) {
+  TempDir dir;
+  pid_t gone = ::fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = ".list.tsv.quorvane-" + std::to_string(gone) + "-0.tmp";
+  const std::string running = ".list.tsv.quorvane-" + std::to_string(::getppid()) + "-3.tmp";
+  const Entries kept = {{running, "r"},
+                        {".other.tsv.quorvane-" + std::to_string(gone) + "-0.tmp", "o"},
+                        {".list.tsv.quorvane-" + std::to_string(gone) + "-x.tmp", "x"},
+                        {"list.tsv", "new"}};
+  for (const auto& [name, bytes] : kept) write_file(dir.file(name), bytes);
+  write_file(dir.file(dead), "half a list");
+  replace(dir.file("list.tsv"), "new", true);
+  EXPECT_EQ(dir.contents(), kept);
 }
 
 TEST(ReplacingFile, ALinkInPlaceIsReplacedAndItsTargetLeftAlone) {

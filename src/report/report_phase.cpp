@@ -1,7 +1,6 @@
 #include "report/report_phase.h"
 
 #include <algorithm>
-#include <deque>
 #include <exception>
 #include <string>
 #include <unordered_map>
@@ -87,19 +86,21 @@ SortedLines read_sorted(File& sorted, std::size_t bytes, std::size_t count,
 // keys can be equal: " 1500" and a gateway's "1500").
 SortedLines with_suffixes(const SortedLines& lines, const Tally& tally,
                           const std::vector<std::string>& suffixes) {
-  std::unordered_map<std::string, std::deque<std::size_t>> entries_of;
-  for (std::size_t entry = 0; entry < tally.size(); ++entry) {
+  std::unordered_map<std::string, std::vector<std::size_t>> entries_of;  // the last first
+  entries_of.reserve(tally.size());
+  for (std::size_t entry = tally.size(); entry-- > 0;) {
     entries_of[report_line(tally.key(entry), tally.posts(entry))].push_back(entry);
   }
   SortedLines out;
+  out.bytes.reserve(lines.bytes.size() + lines.count() * 32);
   out.ends.reserve(lines.count());
   for (std::size_t i = 0; i < lines.count(); ++i) {
     std::string_view line = lines.line(i);
     out.bytes += line;
     auto found = entries_of.find(std::string(line));
     if (found != entries_of.end() && !found->second.empty()) {
-      out.bytes += suffixes[found->second.front()];
-      found->second.pop_front();
+      out.bytes += suffixes[found->second.back()];
+      found->second.pop_back();
     }
     out.bytes += "\r\n";
     out.ends.push_back(out.bytes.size());

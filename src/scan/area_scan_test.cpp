@@ -84,5 +84,21 @@ TEST(CountArea, ARecordsFieldsFailAsInTheClassicRun) {
   }
 }
 
+// A list run's stop key is asked as the scan goes, so that one large area does not hold it:
+// after the 65,536th record at the latest.
+TEST(CountArea, TheStopKeyEndsTheScanOfALargeArea) {
+  AreaBuilder area;
+  for (int i = 0; i < 70000; ++i) area.network_post(7);
+  MemoryFile header(area.header()), text(area.text());
+  int asked = 0;
+  ScanHelpers helpers;
+  helpers.stop_requested = [&asked] { return ++asked == 1; };
+  EXPECT_THROW(count_area(header, text, "AREA1.DAT", helpers), Stopped);
+  EXPECT_EQ(asked, 1);
+  MemoryFile again(area.header());
+  helpers.stop_requested = [&asked] { return ++asked < 0; };
+  EXPECT_EQ(count_area(again, text, "AREA1.DAT", helpers).posts, 70000u);
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -156,6 +156,9 @@ class NetworkEntries {
   std::vector<std::uint32_t> slots_;  // entry + 1, or 0; made with the first network post
 };
 
+// How often a scan that may be stopped asks whether it is: a few milliseconds of records.
+constexpr std::uint64_t kRecordsBetweenStopChecks = 65536;
+
 // How many records ahead of a network post the entry of a later one is fetched.
 constexpr std::size_t kPrefetchAhead = 4;
 
@@ -175,6 +178,8 @@ void scan_posts(File& header, File& text, TextStore& store, Tallies tallies, Lim
   GatewayTexts texts(text, helpers);
   NetworkEntries networks;
   for (std::uint64_t r = 1; r <= count; ++r) {
+    if (r % kRecordsBetweenStopChecks == 0 && helpers.stop_requested && helpers.stop_requested())
+      throw Stopped{};
     store.hold_record(kRecordSize, Location::kHoldRecord);
     std::string_view record = records.next(kRecordSize);
     if (is_gateway_post(record)) {

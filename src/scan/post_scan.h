@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -25,6 +26,9 @@ struct ScanHelpers {
   ThreadStarter start_thread = start_beside;
   /// Threads that read texts ahead, up to 4; nothing for as many as the spare processors.
   std::optional<unsigned> text_readers;
+  /// Asked every 65,536 records, when given: true ends the scan there with Stopped (a list
+  /// run's stop key; the classic run stops at its console output instead).
+  std::function<bool()> stop_requested{};
 };
 
 /// Where a scan counts its posts: network posts in `network`, gateway posts in `gateway`. The

@@ -1,0 +1,13 @@
+// Memory that a run frees, kept for its next allocations rather than handed back to the system
+// at once: a list run makes and frees the same tables for every area it reads, and each page
+// handed back is a page fault (and a page zeroed) when the next area takes it again.
+#pragma once
+
+namespace quorvane {
+
+/// From now on, freed memory stays with the process for reuse, up to the largest amount held
+/// at one time (on POSIX by the C library's allocator: no trimming of the heap's top, and
+/// blocks of up to 32 MB from the heap rather than mappings of their own); nothing elsewhere.
+void keep_freed_memory();
+
+}  // namespace quorvane
