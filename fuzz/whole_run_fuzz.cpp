@@ -279,7 +279,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(read_file("AREA.DAT") == header && read_file("AREA.bin") == text);
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(".")) ++entries;
-  FUZZ_CHECK(entries == 3);  // the area's two files and quorvane.txt: a list run adds none
+  // The area's two files and quorvane.txt, and after a failed scan the empty quorvane.tmp:
+  // a list run adds none.
+  FUZZ_CHECK(entries == (status == kCompleteStatus ? 3u : 4u));
   fs::current_path(g_place->home);
   return 0;
 }

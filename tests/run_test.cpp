@@ -339,7 +339,7 @@ TEST_F(RunTest, AReportFileThatIsADirectoryNamesTheCurrentDirectory) {
   ASSERT_EQ(::mkdir(dir_.file("quorvane.txt").c_str(), 0777), 0);
   RunResult r = run({"AREA1.DAT"});
   EXPECT_EQ(r.status, 75);
-  EXPECT_EQ(r.output, "Error  75  at Address  100 \n");
+  EXPECT_EQ(r.output, failure_line(75, 100));
   const std::string start =
       "quorvane: quorvane.txt: access denied; the report is written to the current directory, ";
   const std::string end = " (error 75 at 100)\n";
