@@ -2,8 +2,9 @@
 // valid UTF-8 with no control character but their separators and line ends, and read back
 // (by splitting at tabs, by an RFC 4180 reader) to each row's fields, with every byte of a
 // node and of the area as its glyph; the JSON document parses back with the JSON library
-// to the same glyphs, networks, counts and ways; the rows come in the classic order, and
-// the report list holds the banner and one line per key, sorted.
+// to the same glyphs, networks, counts and ways; the rows come in the classic order, each
+// with the network and node its report line shows, and the report list holds the banner and
+// one line per key, sorted.
 //
 // Input: one byte, the area name's length, and the name; then systems, each one byte (its
 // key's length in the low 6 bits, 0x40: through the gateway, 0x80: a count beyond 16 bits)
@@ -151,6 +152,18 @@ void check_json(const ListedArea& listed, const Cp437Glyphs& glyphs) {
   }
 }
 
+/// `row` says what the report line of `key` shows: its network, and its node as the line's
+/// node field without the padding (a FidoNet address as the key holds it).
+void check_row_of_line(const ListedSystem& row, const std::string& key, const std::string& line) {
+  FUZZ_CHECK(line.starts_with(network_name(row.network)));
+  if (row.network == Network::kFido) {
+    FUZZ_CHECK(row.node == key);
+    return;
+  }
+  std::size_t field = line.find_first_not_of(' ', line.find(" Node ") + 6);
+  FUZZ_CHECK(line.compare(field, row.node.size() + 1, row.node + " ") == 0);
+}
+
 /// The report list: the banner, then one sorted line per distinct key.
 void check_report(const AreaCount& count) {
   const std::string report = report_list(count);
@@ -182,6 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i : classic_order(count.systems)) {
     lines.emplace_back();
     append_wide_report_line(lines.back(), count.systems[i].key, count.systems[i].posts);
+    check_row_of_line(listed.systems[lines.size() - 1], count.systems[i].key, lines.back());
   }
   FUZZ_CHECK(std::is_sorted(lines.begin(), lines.end(), classic_line_before));
   const Cp437Glyphs& glyphs = system_cp437_glyphs();

@@ -146,11 +146,13 @@ TEST_F(ListRunTest, SeveralAreasComeInTheirOrderWhateverTheJobs) {
 }
 
 // An area past every classic limit (posts, systems, one system's count, the text store), and
-// a poster who typed a network node after the gateway's "@": lists, not failures.
+// posters who typed a network node after the gateway's "@": lists, not failures, the node as
+// the classic line shows it.
 TEST_F(ListRunTest, AreasBeyondTheClassicLimitsAndEqualKeysOfBothKinds) {
   AreaBuilder posts;
   for (int i = 0; i < 40000; ++i) posts.network_post(1500);
   posts.gateway_post("Al @ 1500 Fido\r").gateway_post("Al @ 1500 Fido\r");
+  posts.gateway_post("x @2.5 Fido\r");
   posts.write(dir_.path(), "POSTS");
   AreaBuilder systems;
   for (int i = 0; i < 6000; ++i) systems.gateway_post("x @1:" + std::to_string(i) + "/1 Fido\r");
@@ -159,12 +161,15 @@ TEST_F(ListRunTest, AreasBeyondTheClassicLimitsAndEqualKeysOfBothKinds) {
   RunResult classic = run({"POSTS.DAT"});
   EXPECT_EQ(classic.status, 6);  // the classic run still fails
   std::string tsv;
-  EXPECT_EQ(parsed_back({"POSTS.DAT", "SYSTEMS.DAT"}, tsv), "same 6002\n");
+  EXPECT_EQ(parsed_back({"POSTS.DAT", "SYSTEMS.DAT"}, tsv), "same 6003\n");
   EXPECT_EQ(tsv.substr(0, tsv.find("SYSTEMS.DAT")),
-            kTsvHeader + "POSTS.DAT\tVirtualNET\t1500\t2\tgateway\n" +
+            kTsvHeader + "POSTS.DAT\tVirtualNET\t3\t1\tgateway\n" +
+                "POSTS.DAT\tVirtualNET\t1500\t2\tgateway\n" +
                 "POSTS.DAT\tVirtualNET\t1500\t40000\tnetwork\n");
   RunResult report = run({"-o", "-", "POSTS.DAT"});
   EXPECT_EQ(report.status, 0);
+  EXPECT_NE(report.output.find("VirtualNET Node     3           1 Posts\r\n"), std::string::npos)
+      << report.output;
   EXPECT_NE(report.output.find("VirtualNET Node  1500        %40002  Posts\r\n"), std::string::npos)
       << report.output;
 }

@@ -10,7 +10,6 @@
 #include "nodelist/nodelist_pieces.h"
 #include "nodelist/nodelist_reader.h"
 #include "nodelist/pointlist_reader.h"
-#include "text/number_read.h"
 
 namespace quorvane {
 namespace {
@@ -35,7 +34,7 @@ void feed_file(File& file, ListReader& reader) {
   }
 }
 
-// The network of a key that is no FidoAddress, and its node number, as its row shows them.
+// The network of a key that is no FidoNet address, and its node number, as its row holds them.
 struct NumberedNode {
   NumberedNetwork network;
   double node;
@@ -46,7 +45,7 @@ ListedSystem row_of(std::string_view key) {
 }
 
 std::optional<NumberedNode> numbered_node(const ListedSystem& row) {
-  double node = read_number(row.node);
+  double node = row.node_number;
   switch (row.network) {
     case Network::kFido:
       return std::nullopt;

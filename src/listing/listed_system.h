@@ -6,16 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
+#include "report/system_key.h"
 #include "scan/area_count.h"
 
 namespace quorvane {
-
-enum class Network { kFido, kVirtualNet, kWwivNet, kWwivLink };
-
-/// "Fido", "VirtualNET", "WWIVnet" or "WWIVlink".
-std::string_view network_name(Network network);
 
 /// What a node list says of a system. Lists show these columns only when asked for them.
 struct SystemIdentity {
@@ -27,9 +22,12 @@ struct SystemIdentity {
 
 struct ListedSystem {
   Network network = Network::kVirtualNet;
-  /// The node number as its number text without the leading blank ("1500", "2.5"), or a
-  /// FidoNet address as the key holds it; bytes as they stand, not yet shown as glyphs.
+  /// The node as the classic report line's node field shows it, without the field's
+  /// padding ("1500", "3" for 2.5), or a FidoNet address as the key holds it; bytes as they
+  /// stand, not yet shown as glyphs.
   std::string node;
+  /// The node number itself (2.5), for a look-up; 0 for a FidoNet address.
+  double node_number = 0;
   std::uint64_t posts = 0;
   bool via_gateway = false;
   /// Filled by a node-list look-up; empty when none was made or the list does not name it.
@@ -37,9 +35,9 @@ struct ListedSystem {
 };
 
 /// The row of `system`. A key holding ":" is a FidoNet address, its node the key itself;
-/// any other key is read back as a number as the classic report reads it: 0 to 9999 is a
-/// VirtualNET node, above 9999 a WWIVnet node plus 10000, below 0 a WWIVlink node negated.
-/// So a gateway key without ":" is listed under the network its number names.
+/// any other key names a network and node as the classic report line reads it
+/// (numbered_key()). So a gateway key without ":" is listed under the network its number
+/// names, with the node the classic line shows.
 ListedSystem listed_system(const TalliedSystem& system);
 
 }  // namespace quorvane

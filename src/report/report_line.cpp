@@ -3,11 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
-#include "text/byte_search.h"
+#include "report/system_key.h"
 #include "text/format_template.h"
-#include "text/number_read.h"
 
 namespace quorvane {
 namespace {
@@ -62,18 +60,6 @@ constexpr std::size_t kNetAt = 0, kNodeAt = 16, kKeyAt = 16, kPostsAt = 29;
 static_assert(std::string_view(kNodeBlank).size() == kLineSize &&
               std::string_view(kFidoBlank).size() == kLineSize);
 
-/// The number text of a network code (a blank or "-", then one to five digits) read back;
-/// nullopt for a key of any other form, which the number reading rule reads.
-std::optional<int> network_code(std::string_view key) {
-  if (key.size() < 2 || key.size() > 6 || (key[0] != ' ' && key[0] != '-')) return std::nullopt;
-  int value = 0;
-  for (char c : key.substr(1)) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return key[0] == '-' ? -value : value;
-}
-
 void append_node_line(std::string& out, std::string_view net, double node, std::int16_t posts) {
   char line[kLineSize];
   std::memcpy(line, kNodeBlank, kLineSize);
@@ -89,19 +75,6 @@ void append_node_line(std::string& out, std::string_view net, double node, std::
   out += "        ";
   append_count(out, posts, 4);
   out += " Posts";
-}
-
-/// Classifies the key that is no FidoNet address by `v`, what it reads as, and hands the
-/// line's network name and node number to `node`.
-template <typename Node>
-void classify_number(double v, Node node) {
-  if (v >= 0 && v < 10000) return node("VirtualNET", v);
-  if (v > 9999) return node("WWIVnet", v - 10000);
-  node("WWIVlink", -v);
-}
-
-bool is_fido_address(std::string_view key) {
-  return find_byte(key, ':') != key.size();
 }
 
 }  // namespace
@@ -122,10 +95,8 @@ void append_report_line(std::string& out, std::string_view key, std::int16_t pos
     out += " Posts";
     return;
   }
-  std::optional<int> code = network_code(key);
-  classify_number(code ? *code : read_number(key), [&](std::string_view net, double node) {
-    append_node_line(out, net, node, posts);
-  });
+  NumberedKey numbered = numbered_key(key);
+  append_node_line(out, network_name(numbered.network), numbered.node, posts);
 }
 
 void append_wide_report_line(std::string& out, std::string_view key, std::uint64_t posts) {
@@ -142,6 +113,14 @@ void append_wide_report_line(std::string& out, std::string_view key, std::uint64
   out += '%';
   out.append(digits, end);
   out += "  Posts";
+}
+
+std::string node_field(double node) {
+  std::string field;
+  append_count(field, node, 5);
+  std::size_t first = field.find_first_not_of(' ');
+  std::size_t last = field.find_last_not_of(' ');
+  return first == std::string::npos ? std::string() : field.substr(first, last + 1 - first);
 }
 
 std::string report_line(std::string_view key, std::int16_t posts) {
