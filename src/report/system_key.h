@@ -1,7 +1,8 @@
 // What a classic origin key names: a FidoNet address (a key that holds ":"), or a network
 // and a node number, read from the key as the classic report reads it. The one reading that
 // the report line and the list formats' rows share. Inline: the report line reads one key
-// per system, and most keys are network codes, read here without the general parser.
+// per system, and most keys are network codes, read here without the general parser
+// (bench/README.md, "Report lines laid out directly").
 #pragma once
 
 #include <optional>
