@@ -158,8 +158,8 @@ std::string big_nodelist() {
   int nodes_left = kDataLines - kZones - kZones * kNets, nets_left = kZones * kNets;
   auto node_line = [&](int zone, int net, int node) {
     std::string n = std::to_string(node), place = std::to_string(net);
-    body += "," + n + ",Board_" + std::to_string(zone) + "_" + place + "_" + n + ",Town_" +
-            place + ",Sysop_" + n + ",1-555-555-" + n + ",33600,CM,XA\r\n";
+    body += "," + n + ",Board_" + std::to_string(zone) + "_" + place + "_" + n + ",Town_" + place +
+            ",Sysop_" + n + ",1-555-555-" + n + ",33600,CM,XA\r\n";
   };
   for (int zone = 1; zone <= kZones; ++zone) {
     body += "Zone," + std::to_string(zone) + ",Zone_" + std::to_string(zone) +

@@ -35,7 +35,8 @@ std::thread no_thread(std::function<void()>) {
 
 // How one area ended: its part of the list, or the failure (or other exception) that ended
 // its reading. The part is made where the area was read, so that the areas' sorts and rows
-// are made as many at once as the areas are read.
+// are made as many at once as the areas are read (bench/README.md, "List parts made where
+// their areas are read").
 struct AreaOutcome {
   std::string rows;                  // report, tsv, csv: its lines, the tables' header left out
   std::optional<ListedArea> listed;  // json: its systems in the classic order
@@ -75,9 +76,10 @@ AreaCount read_area(Platform& platform, const std::string& area, const ScanHelpe
   return count;
 }
 
-// Reads the areas on up to `jobs` threads, each taking the next area not yet taken. Once an
-// area has failed, the areas after it are not started (its failure is the run's, unless an
-// area before it fails too); nor is any once the stop key has been pressed.
+// Reads the areas on up to `jobs` threads, each taking the next area not yet taken
+// (bench/README.md, "Areas read at once"). Once an area has failed, the areas after it are
+// not started (its failure is the run's, unless an area before it fails too); nor is any once
+// the stop key has been pressed.
 class AreaReaders {
  public:
   /// With `keep_counts` the areas' counts are kept whole (counts()) rather than made into

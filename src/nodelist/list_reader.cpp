@@ -11,8 +11,6 @@ ListReader::ListReader(ListKind kind, Directory& directory, bool checked)
 
 void ListReader::feed(std::string_view bytes) {
   if (checked_ && !check_apart_) check_.feed(bytes);
-  const std::uint64_t start = fed_;
-  fed_ += bytes.size();
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t end = bytes.find('\n', at);
     std::string_view piece = bytes.substr(at, end - at);
@@ -25,7 +23,6 @@ void ListReader::feed(std::string_view bytes) {
       pending_.clear();
     }
     at = end + 1;
-    line_start_ = start + at;
   }
 }
 

@@ -49,10 +49,6 @@ class ListReader {
   void skip(std::uint64_t number);
   /// Counts one entry held for the directory.
   void count_held() { ++summary_.entries_held; }
-  /// Where the line that read_line() is given begins, in the bytes fed.
-  std::uint64_t line_start() const { return line_start_; }
-  /// The check value of the bytes fed so far, worked out by the reader itself.
-  std::uint16_t own_check_value() const { return check_.value(); }
 
   Directory& directory_;
 
@@ -70,8 +66,6 @@ class ListReader {
   RunningCheck check_;
   std::string pending_;  // the start of a line that a later piece ends, up to kKeptBytes
   std::uint64_t lines_ = 0;
-  std::uint64_t fed_ = 0;         // the bytes fed before the piece being read
-  std::uint64_t line_start_ = 0;  // where the line being read, or gathered, begins
 };
 
 }  // namespace quorvane

@@ -21,24 +21,37 @@ struct NodelistPiece {
 };
 
 /// The first pass over a nodelist of `size` bytes, to be cut into up to `pieces` pieces of
-/// about equal length; fed the whole list as a ListReader is. It keeps no entry.
-class NodelistPieces : public ListReader {
+/// about equal length; fed the whole list in pieces of any size. It reads only the lines
+/// that move the zone or the net (the keyword lines) and the one line where each piece
+/// begins; the others it passes over at the speed of a search for their line ends. It keeps
+/// no entry and no line but the one being read.
+class NodelistPieces {
  public:
-  NodelistPieces(Directory& directory, std::uint64_t size, unsigned pieces);
+  NodelistPieces(std::uint64_t size, unsigned pieces);
 
+  void feed(std::string_view bytes);
+  void finish();
   /// The pieces, the first at the list's start; one alone when the list is too short or
   /// holds no line to cut at.
   const std::vector<NodelistPiece>& pieces() const { return pieces_; }
-  /// The list's check value as worked out over the bytes fed (finish() first).
-  std::uint16_t check_value() const { return own_check_value(); }
 
  private:
-  void read_line(std::uint64_t number, std::string_view line) override;
+  // Whether the line beginning with `first` is to be read.
+  bool to_read(char first) const;
+  // Reads a whole line as a ListReader gives it (its CR cut, overlong and empty ones passed).
+  void read_line(std::string_view line);
+  void keep(std::string_view part);
 
   std::vector<std::uint64_t> targets_;  // the offsets past which the next pieces begin
   std::size_t next_ = 0;                // the next target
   std::vector<NodelistPiece> pieces_;
   NodelistWalk walk_;  // its zone and net, moved by the keyword lines alone
+  std::uint64_t fed_ = 0;
+  std::uint64_t lines_ = 0;       // the number of the line being passed
+  std::uint64_t line_start_ = 0;  // where it begins
+  bool at_line_start_ = true;
+  bool reading_ = false;  // the line being passed is to be read
+  std::string pending_;   // its start, when an earlier piece of the list held it
 };
 
 /// What reading the pieces came to: `summaries` and `held` of the pieces in order (the first

@@ -5,10 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "nodelist/list_check.h"
 #include "support/node_lists.h"
 
 namespace quorvane {
 namespace {
+
+// The check value of a whole list, as the run works it out beside the pieces.
+std::uint16_t crc_of(std::string_view list) {
+  RunningCheck check;
+  check.feed(list);
+  return check.value();
+}
 
 // Two zones of nets with nodes and points, comments, lines that do not parse and a node
 // line before its net among them, so that pieces begin in the middle of each kind of state.
@@ -59,7 +67,7 @@ TEST(NodelistPieces, PiecesReadAtOnceGiveWhatOneReaderGives) {
     SCOPED_TRACE(count);
     Directory directory;
     for (const std::string& key : keys()) directory.want_fido_key(key);
-    NodelistPieces first_pass(directory, list.size(), count);
+    NodelistPieces first_pass(list.size(), count);
     for (std::size_t at = 0; at < list.size(); at += 100) {
       first_pass.feed(std::string_view(list).substr(at, 100));
     }
@@ -74,7 +82,7 @@ TEST(NodelistPieces, PiecesReadAtOnceGiveWhatOneReaderGives) {
       piece.check_apart();
       std::uint64_t end = i + 1 < pieces.size() ? pieces[i + 1].offset : list.size();
       piece.feed(std::string_view(list).substr(pieces[i].offset, end - pieces[i].offset));
-      summaries.push_back(piece.finish(first_pass.check_value()));
+      summaries.push_back(piece.finish(crc_of(list)));
     }
     const ListSummary summary = hand_over_pieces(directory, summaries, held);
     EXPECT_EQ(summary.check, CheckValue::kMatched);

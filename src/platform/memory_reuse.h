@@ -1,6 +1,7 @@
 // Memory that a run frees, kept for its next allocations rather than handed back to the system
 // at once: a list run makes and frees the same tables for every area it reads, and each page
-// handed back is a page fault (and a page zeroed) when the next area takes it again.
+// handed back is a page fault (and a page zeroed) when the next area takes it again
+// (bench/README.md, "Freed memory kept").
 #pragma once
 
 namespace quorvane {

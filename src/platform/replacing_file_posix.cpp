@@ -84,6 +84,10 @@ void write_all(int fd, std::string_view bytes, Location location) {
   }
 }
 
+// How many names of its own a new file tries before it gives up: in a directory that others
+// write, someone may make the names first.
+constexpr unsigned kNamesTried = 1000;
+
 class PosixReplacingFile : public ReplacingFile {
  public:
   PosixReplacingFile(const std::string& path, Location location) : path_(path) {
@@ -139,7 +143,7 @@ class PosixReplacingFile : public ReplacingFile {
   // Holds the ending signals off, then makes the new file by a name of its own.
   void open_named(Location location) {
     hold_signals();
-    for (;;) {
+    while (next_ < kNamesTried) {
       std::string name = temporary_name(path_, next_++);
       fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd_ >= 0) {
@@ -148,6 +152,7 @@ class PosixReplacingFile : public ReplacingFile {
       }
       if (errno != EEXIST) fail_os(errno, location, path_);
     }
+    fail(code::kAccessDenied, location);  // every name taken: someone else makes them
   }
 
   // Gives the unnamed new file a name of its own, the signals held off from then on; where
@@ -155,7 +160,7 @@ class PosixReplacingFile : public ReplacingFile {
   void name_unnamed(Location sync, Location rename) {
     hold_signals();
     std::string proc = "/proc/self/fd/" + std::to_string(fd_);
-    for (;;) {
+    while (next_ < kNamesTried) {
       std::string name = temporary_name(path_, next_++);
       if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         temporary_ = name;

@@ -67,6 +67,22 @@ TEST(ReplacingFile, NewFilesOfKilledRunsAreRemovedByTheNext) {
   EXPECT_EQ(dir.contents(), kept);
 }
 
+// In a directory that others write, someone may take every name the new file would have: the
+// replace then fails, and neither the file nor the names taken are touched.
+TEST(ReplacingFile, NamesAllTakenAreAccessDenied) {
+  TempDir dir;
+  Entries before = {{"list.tsv", "the last good list"}};
+  for (int n = 0; n < 1000; ++n)
+    before[".list.tsv.quorvane-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp"] =
+        "";
+  for (const auto& [name, bytes] : before) write_file(dir.file(name), bytes);
+  std::optional<Failure> f =
+      testing::failure_of([&] { replace(dir.file("list.tsv"), "new", true); });
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->code, code::kAccessDenied);
+  EXPECT_EQ(dir.contents(), before);
+}
+
 TEST(ReplacingFile, ALinkInPlaceIsReplacedAndItsTargetLeftAlone) {
   TempDir dir;
   write_file(dir.file("target"), "kept");

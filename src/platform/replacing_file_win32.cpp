@@ -13,6 +13,8 @@ namespace quorvane {
 namespace {
 
 constexpr DWORD kChunk = DWORD{1} << 30;
+// How many names of its own a new file tries before it gives up (someone else makes them).
+constexpr unsigned kNamesTried = 1000;
 
 [[noreturn]] void fail_last_error(Location location) {
   fail_os(static_cast<int>(::GetLastError()), location);
@@ -41,7 +43,7 @@ class WindowsReplacingFile : public ReplacingFile {
  public:
   WindowsReplacingFile(const std::string& path, Location location) : path_(wide(path)) {
     PathParts parts = split_path(path);
-    for (unsigned n = 0;; ++n) {
+    for (unsigned n = 0; n < kNamesTried; ++n) {
       std::wstring name =
           wide(std::string(parts.directory) + "." + std::string(parts.name) + ".quorvane-" +
                std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(n) + ".tmp");
@@ -56,6 +58,7 @@ class WindowsReplacingFile : public ReplacingFile {
         fail_os(static_cast<int>(error), location);
       }
     }
+    fail(code::kAccessDenied, location);  // every name taken: someone else makes them
   }
 
   ~WindowsReplacingFile() override {
