@@ -159,12 +159,15 @@ NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files,
     std::unique_ptr<BesideCheck> check;
     try {
       open_.push_back(platform.open_read(file.file, Location::kOpenNodeList));
-      if (file.kind != ListKind::kBbsList) {
+      // A list of no length (as a device or a pipe would show, were they opened) is read
+      // once, its check value worked out as it is read: a second reader would share its bytes.
+      std::uint64_t size = open_.back()->size(Location::kOpenNodeList);
+      if (file.kind != ListKind::kBbsList && size > 0) {
         check = std::make_unique<BesideCheck>();
         check->check_pass.file = platform.open_read(file.file, Location::kOpenNodeList);
       }
-      std::uint64_t size = check ? check->check_pass.file->size(Location::kOpenNodeList) : 0;
-      if (file.kind == ListKind::kNodelist && size >= kPiecesFrom && spare_processors() > 0) {
+      if (check && file.kind == ListKind::kNodelist && size >= kPiecesFrom &&
+          spare_processors() > 0) {
         check->pieces_pass.file = platform.open_read(file.file, Location::kOpenNodeList);
         unsigned count = std::min(kMostPieces, spare_processors() + 1);
         check->pieces = std::make_unique<NodelistPieces>(size, count);

@@ -51,10 +51,10 @@ bool guarded_copy(char* to, const char* from, std::size_t n) {
 // (bench/README.md, "Mapped windows").
 constexpr std::size_t kMapWindow = std::size_t{4} << 20;
 // A file of up to two windows is mapped as it is; a larger one only when its first window,
-// touched once every 64 KB, takes at most one fault for every 4 pages touched (bench/README.md,
+// touched once every 512 KB, takes at most one fault for every 4 pages touched (bench/README.md,
 // "Reader chosen at open").
 constexpr std::uint64_t kProbedFrom = 2 * kMapWindow;
-constexpr std::size_t kProbeStride = std::size_t{64} << 10;
+constexpr std::size_t kProbeStride = std::size_t{512} << 10;
 constexpr std::size_t kTouchesPerFault = 4;
 
 /// The page faults this thread has taken.

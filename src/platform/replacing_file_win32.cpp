@@ -15,6 +15,8 @@ namespace {
 constexpr DWORD kChunk = DWORD{1} << 30;
 // How many names of its own a new file tries before it gives up (someone else makes them).
 constexpr unsigned kNamesTried = 1000;
+// How many times a rename refused for the moment is tried, 10 ms apart.
+constexpr int kRenameTries = 200;
 
 [[noreturn]] void fail_last_error(Location location) {
   fail_os(static_cast<int>(::GetLastError()), location);
@@ -75,14 +77,31 @@ class WindowsReplacingFile : public ReplacingFile {
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     if (!::CloseHandle(handle)) fail_last_error(sync);
-    if (!::MoveFileExW(temporary_.c_str(), path_.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      fail_last_error(rename);
-    }
+    move_over(rename);
     temporary_.clear();
   }
 
  private:
+  // Renames the new file over FILE. While another process has FILE open without letting it
+  // be replaced (a reader, or a second run renaming its own new file over it at the same
+  // moment) the rename is refused for the moment: it is tried again for up to 2 s.
+  void move_over(Location location) {
+    for (int tries = 1;; ++tries) {
+      if (::MoveFileExW(temporary_.c_str(), path_.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return;
+      }
+      DWORD error = ::GetLastError();
+      DWORD attributes = ::GetFileAttributesW(path_.c_str());
+      bool directory =
+          attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      bool for_the_moment =
+          !directory && (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION);
+      if (!for_the_moment || tries == kRenameTries) fail_os(static_cast<int>(error), location);
+      ::Sleep(10);
+    }
+  }
+
   std::wstring path_;
   std::wstring temporary_;
   HANDLE handle_ = INVALID_HANDLE_VALUE;

@@ -42,7 +42,7 @@ class WorkQueue {
     return true;
   }
 
-  /// Ends the work: the items not taken are dropped, and every pop, waiting or later, gives
+  /// Ends the work: the items not taken are dropped, and every pop_all, waiting or later, gives
   /// nothing.
   void close() {
     {
