@@ -64,7 +64,7 @@ class TextReadAhead {
   struct Queues {
     WorkQueue<Slot*> asked;
     WorkQueue<Slot*> read;
-    std::deque<Slot*> taken;  // read, handed over and not yet taken (the scan's side)
+    alignas(64) std::deque<Slot*> taken;  // read, handed over and not yet taken (the scan's side)
   };
 
   // The reads of helper number `helper`: the pieces asked of it, until the helpers stop.

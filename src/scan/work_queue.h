@@ -78,9 +78,11 @@ class WorkQueue {
   }
 
   // Items pushed and not yet taken, counted outside the lock: a hint for a side that spins,
-  // exact whenever neither side is between its lock and its count.
-  std::atomic<std::int64_t> pushed_{0};
-  std::mutex mutex_;
+  // exact whenever neither side is between its lock and its count. It and the lock have cache
+  // lines of their own, so that a side that spins on the count does not pull the lock's line
+  // from the side that holds it, nor a neighbouring queue's.
+  alignas(64) std::atomic<std::int64_t> pushed_{0};
+  alignas(64) std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<T> items_;
   bool closed_ = false;
