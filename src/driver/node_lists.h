@@ -70,7 +70,6 @@ class NodeLists {
   /// Reads list `i` in the pieces its first pass cut it into, at once.
   ListSummary read_in_pieces(std::size_t i);
 
-  Platform& platform_;
   ThreadStarter start_thread_;
   Directory directory_;
   std::vector<std::unique_ptr<File>> open_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ namespace {
 
 std::thread no_thread(std::function<void()>) {
   return {};
+}
+
+// Starts every second task asked for, the first among them: some passes and pieces are
+// made on threads, the others on the caller's.
+std::thread every_second_thread(std::function<void()> task) {
+  static std::atomic<unsigned> asked{0};
+  return asked++ % 2 == 0 ? start_beside(std::move(task)) : std::thread();
 }
 
 // A nodelist of over a megabyte (so that it is read in pieces where threads are had), with
@@ -38,7 +46,8 @@ std::string large_nodelist() {
 }
 
 // Without helper threads the first pass, the check value and every piece are made on the
-// caller's thread, and the lookup is the same as with them.
+// caller's thread, and the lookup is the same as with them; so it is when only some of the
+// threads asked for start.
 TEST(NodeLists, WithoutHelperThreadsTheListsReadTheSame) {
   testing::TempDir dir;
   testing::write_file(dir.file("NODELIST"), large_nodelist());
@@ -56,13 +65,16 @@ TEST(NodeLists, WithoutHelperThreadsTheListsReadTheSame) {
       }
     }
   }
-  NodeLists threaded(*platform, files), alone(*platform, files, no_thread);
+  NodeLists threaded(*platform, files), alone(*platform, files, no_thread),
+      some(*platform, files, every_second_thread);
   for (const std::string& key : keys) {
     threaded.want(key);
     alone.want(key);
+    some.want(key);
   }
   threaded.read();
   alone.read();
+  some.read();
   const ListSummary& a = threaded.lists()[0].summary;
   const ListSummary& b = alone.lists()[0].summary;
   EXPECT_EQ(a.check, CheckValue::kMatched);
@@ -74,10 +86,32 @@ TEST(NodeLists, WithoutHelperThreadsTheListsReadTheSame) {
   for (const std::string& key : keys) {
     EXPECT_EQ(threaded.suffix(key), alone.suffix(key)) << key;
     EXPECT_EQ(threaded.look_up(key).status, alone.look_up(key).status) << key;
+    EXPECT_EQ(some.suffix(key), alone.suffix(key)) << key;
   }
+  EXPECT_EQ(some.lists()[0].summary.entries_held, b.entries_held);
+  EXPECT_EQ(some.lists()[0].summary.first_skipped_line, b.first_skipped_line);
   EXPECT_EQ(alone.suffix("2:141/25"), "  Board 214125, Town");
   EXPECT_EQ(alone.look_up("3:151/1").status, "unlisted");
   EXPECT_EQ(alone.look_up("3:141/50.2").status, "listed");
+}
+
+// The readers of the pieces wait beside the scan for the systems wanted: lists never read
+// (the run failed first) release them, and the lists close without waiting for ever.
+TEST(NodeLists, ListsNeverReadReleaseTheirReaders) {
+  testing::TempDir dir;
+  testing::write_file(dir.file("NODELIST"), large_nodelist());
+  std::unique_ptr<Platform> platform = make_system_platform();
+  const std::vector<NodeListFile> files = {
+      {.kind = ListKind::kNodelist, .file = dir.file("NODELIST")},
+      {.kind = ListKind::kNodelist, .file = dir.file("NODELIST")}};
+  for (int i = 0; i < 3; ++i) {
+    NodeLists lists(*platform, files);
+    lists.want("1:1/1");
+  }
+  NodeLists lists(*platform, files);
+  lists.want("1:1/1");
+  lists.read();
+  EXPECT_EQ(lists.suffix("1:1/1"), "  Board 100101, Town");
 }
 
 }  // namespace
