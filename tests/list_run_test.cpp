@@ -277,6 +277,21 @@ TEST_F(ListRunTest, AReadOnlyCurrentDirectoryIsNoHindrance) {
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin"}));
 }
 
+TEST_F(ListRunTest, TheNewListKeepsThePermissionsOfTheListItReplaces) {
+  if (under_runner()) GTEST_SKIP() << "POSIX file modes";
+  sample_area().write(dir_.path(), "AREA1");
+  for (mode_t mode : {0600, 0640, 0644}) {
+    write_file(dir_.file("list.tsv"), "the last list\n");
+    ASSERT_EQ(::chmod(dir_.file("list.tsv").c_str(), mode), 0);
+    RunResult r = run({"-f", "tsv", "-o", "list.tsv", "AREA1.DAT"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    struct stat st;
+    ASSERT_EQ(::stat(dir_.file("list.tsv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(read_file(dir_.file("list.tsv")).substr(0, kTsvHeader.size()), kTsvHeader);
+  }
+}
+
 // A large run: 20 areas of 12,000 systems each, some 7 MB of TSV.
 class LargeListRunTest : public ListRunTest {
  protected:

@@ -97,26 +97,23 @@ class AreaReaders {
     start(std::min<std::size_t>(jobs, areas.size()));
   }
 
-  /// The whole list, the areas' parts in their order; throws the failure of the first area
-  /// that failed.
-  std::string list() {
+  /// The whole list in pieces to be written in turn: the areas' parts in their order, after
+  /// the tables' header line (bench/README.md, "List parts written in turn"); throws the
+  /// failure of the first area that failed.
+  std::vector<std::string> list() {
     wait();
+    std::vector<std::string> pieces;
     if (format_ == ListFormat::kJson) {
       std::vector<ListedArea> listed;
       listed.reserve(outcomes_.size());
       for (AreaOutcome& outcome : outcomes_) listed.push_back(std::move(*outcome.listed));
-      return json_list(listed, system_cp437_glyphs());
+      pieces.push_back(json_list(listed, system_cp437_glyphs()));
+      return pieces;
     }
-    std::string list;
-    if (format_ != ListFormat::kReport) list = tsv_or_csv_of_nothing();
-    std::size_t size = list.size();
-    for (const AreaOutcome& outcome : outcomes_) size += outcome.rows.size();
-    list.reserve(size);
-    for (AreaOutcome& outcome : outcomes_) {
-      list += outcome.rows;
-      std::string().swap(outcome.rows);
-    }
-    return list;
+    pieces.reserve(outcomes_.size() + 1);
+    if (format_ != ListFormat::kReport) pieces.push_back(tsv_or_csv_of_nothing());
+    for (AreaOutcome& outcome : outcomes_) pieces.push_back(std::move(outcome.rows));
+    return pieces;
   }
 
   /// The areas' counts in their order, kept whole; throws as list() does.
@@ -267,16 +264,17 @@ unsigned default_jobs() {
   return spare_processors() + 1;
 }
 
-// Writes the whole list where the request sends it.
-void write_list(Platform& platform, const ListRequest& request, std::string_view list) {
+// Writes the whole list, given in `pieces`, where the request sends it.
+void write_list(Platform& platform, const ListRequest& request,
+                const std::vector<std::string>& pieces) {
   if (request.output == "-") {
     if (platform.stop_requested()) throw Stopped{};
-    platform.write_output(list, Location::kWriteOutput);
+    for (const std::string& piece : pieces) platform.write_output(piece, Location::kWriteOutput);
     return;
   }
   std::unique_ptr<ReplacingFile> file =
       platform.replace_file(request.output, Location::kCreateOutput);
-  file->write(list, Location::kWriteOutputFile);
+  for (const std::string& piece : pieces) file->write(piece, Location::kWriteOutputFile);
   if (platform.stop_requested()) throw Stopped{};  // the new file is removed, FILE stays
   file->commit(Location::kSyncOutput, Location::kRenameOutput);
 }
@@ -312,7 +310,7 @@ int run_list(Platform& platform, const ListRequest& request,
       }
       std::vector<AreaCount> counts = readers->counts();
       read_node_lists(platform, *lists, counts);
-      write_list(platform, request, make_list(request.format, counts, *lists));
+      write_list(platform, request, {make_list(request.format, counts, *lists)});
       return kCompleteStatus;
     } catch (const Failure& failure) {
       std::string name = concerns_output(failure.location)

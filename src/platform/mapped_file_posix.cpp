@@ -56,6 +56,10 @@ constexpr std::size_t kMapWindow = std::size_t{4} << 20;
 constexpr std::uint64_t kProbedFrom = 2 * kMapWindow;
 constexpr std::size_t kProbeStride = std::size_t{512} << 10;
 constexpr std::size_t kTouchesPerFault = 4;
+// A file of less than 1 MB is read by pread: its few reads cost less than mapping and unmapping
+// a window, whose unmapping interrupts every processor that runs a thread of the process
+// (bench/README.md, "Small files by pread").
+constexpr std::uint64_t kMappedFrom = std::uint64_t{1} << 20;
 
 /// The page faults this thread has taken.
 long faults_of_this_thread() {
@@ -68,6 +72,7 @@ long faults_of_this_thread() {
 // than by pread: its first window's pages, touched once every kProbeStride bytes, take few
 // faults (the page cache holds it in large pages).
 bool mapping_pays(int fd, std::uint64_t size) {
+  if (size < kMappedFrom) return false;
   if (size <= kProbedFrom) return true;
   void* map = ::mmap(nullptr, kMapWindow, PROT_READ, MAP_SHARED, fd, 0);
   if (map == MAP_FAILED) return false;

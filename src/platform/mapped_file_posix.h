@@ -79,9 +79,9 @@ class MappedFile : public PosixFile {
 };
 
 /// The file open for reading on the descriptor that `fd` guards, which it takes over: a
-/// MappedFile where its pages are cheap to map, a PosixFile otherwise (not a regular file, or
-/// a large one that the page cache keeps in small pages, as a file grown in small appends is
-/// kept: bench/README.md, "Reader chosen at open"). Decided here, once.
+/// MappedFile where its pages are cheap to map, a PosixFile otherwise (not a regular file, one
+/// of less than 1 MB, or a large one that the page cache keeps in small pages, as a file grown
+/// in small appends is kept: bench/README.md, "Reader chosen at open"). Decided here, once.
 std::unique_ptr<File> make_read_file(FdGuard& fd);
 
 }  // namespace quorvane

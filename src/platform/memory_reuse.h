@@ -8,7 +8,9 @@ namespace quorvane {
 
 /// From now on, freed memory stays with the process for reuse, up to the largest amount held
 /// at one time (on POSIX by the C library's allocator: no trimming of the heap's top, and
-/// blocks of up to 32 MB from the heap rather than mappings of their own); nothing elsewhere.
+/// blocks of up to 32 MB from the heap rather than mappings of their own, and each heap made
+/// 16 MB larger than asked, so that its growth seldom changes the process's mappings); nothing
+/// elsewhere.
 void keep_freed_memory();
 
 }  // namespace quorvane

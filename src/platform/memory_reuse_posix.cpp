@@ -12,6 +12,7 @@ void keep_freed_memory() {
 #if defined(__GLIBC__)
   ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TOP_PAD, 16 << 20);
 #endif
 }
 

@@ -14,7 +14,8 @@ namespace quorvane {
 /// until it is whole and flushed (O_TMPFILE), so that even a kill leaves nothing behind;
 /// elsewhere, and where the file system cannot, it is made by name, exclusively, as
 /// ".NAME.quorvane-PID-N.tmp" beside `path`, with the signals that end a process by default
-/// (but SIGKILL) held off until it is renamed or removed. On Windows the rename is
+/// (but SIGKILL) held off until it is renamed or removed. On POSIX the new file keeps the
+/// permission bits of the regular file it replaces. On Windows the rename is
 /// MoveFileExW with MOVEFILE_REPLACE_EXISTING.
 std::unique_ptr<ReplacingFile> make_replacing_file(const std::string& path, Location location);
 

@@ -115,6 +115,7 @@ class PosixReplacingFile : public ReplacingFile {
   void commit(Location sync, Location rename) override {
     if (::fsync(fd_) != 0) fail_os(errno, sync);
     if (temporary_.empty()) name_unnamed(sync, rename);
+    keep_mode(sync);
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) fail_os(errno, sync);
@@ -125,12 +126,21 @@ class PosixReplacingFile : public ReplacingFile {
 
  private:
   // A device, a FIFO or a socket in FILE's place is refused: renamed over, /dev/null (say)
-  // would be gone for everyone. A directory there is refused by the rename.
-  void refuse_special_file(Location location) const {
+  // would be gone for everyone. A directory there is refused by the rename. The permissions
+  // of a regular file there are noted, for the new file to keep.
+  void refuse_special_file(Location location) {
     struct stat st;
     if (::lstat(path_.c_str(), &st) != 0) return;  // nothing there yet, or the open will say
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode))
       fail(code::kAccessDenied, location);
+    if (S_ISREG(st.st_mode)) old_mode_ = st.st_mode & 0777;
+  }
+
+  // The new file gets the permissions of the file it replaces (a web page's list readable
+  // as before, a private one private), not those of a new file under the umask.
+  void keep_mode(Location location) const {
+    if (old_mode_ >= 0 && ::fchmod(fd_, static_cast<mode_t>(old_mode_)) != 0)
+      fail_os(errno, location, path_);
   }
 
   void hold_signals() {
@@ -208,6 +218,7 @@ class PosixReplacingFile : public ReplacingFile {
   std::string temporary_;  // the new file's name while it has one
   int fd_ = -1;
   unsigned next_ = 0;
+  int old_mode_ = -1;  // the permission bits of the regular file replaced, -1 for none
   bool holding_signals_ = false;
   sigset_t saved_mask_{};
 };

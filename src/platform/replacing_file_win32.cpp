@@ -8,6 +8,7 @@
 #include "platform/os_error.h"
 #include "platform/path_rules.h"
 #include "platform/replacing_file.h"
+#include "platform/wide_text_win32.h"
 
 namespace quorvane {
 namespace {
@@ -17,19 +18,6 @@ constexpr DWORD kChunk = DWORD{1} << 30;
 constexpr unsigned kNamesTried = 1000;
 // How many times a rename refused for the moment is tried, 10 ms apart.
 constexpr int kRenameTries = 200;
-
-[[noreturn]] void fail_last_error(Location location) {
-  fail_os(static_cast<int>(::GetLastError()), location);
-}
-
-/// A name of the program's own character set (the one its arguments came in) as UTF-16.
-std::wstring wide(const std::string& text) {
-  if (text.empty()) return {};
-  int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
 
 void write_all(HANDLE handle, std::string_view bytes, Location location) {
   while (!bytes.empty()) {

@@ -121,16 +121,20 @@ TEST(PosixFileReadAt, AFileWrittenInSmallPiecesGivesItsBytesToEitherKindOfReader
   EXPECT_EQ(wrong.load(), 0);
 }
 
-// The kind of reader is fixed when the file is opened: a small regular file is mapped, a
-// FIFO's other end, which cannot be, is read by pread.
+// The kind of reader is fixed when the file is opened: a regular file of 1 to 8 MB is mapped,
+// one of less than 1 MB and a FIFO's other end, which cannot be mapped, are read by pread.
 TEST(PosixFileReadAt, TheKindOfReaderIsFixedWhenTheFileIsOpened) {
   TempDir dir;
-  testing::write_file(dir.file("SMALL.bin"), random_bytes(100000));
+  testing::write_file(dir.file("MIDDLE.bin"), random_bytes(std::size_t{1} << 20));
+  testing::write_file(dir.file("SMALL.bin"), random_bytes((std::size_t{1} << 20) - 1));
   auto platform = make_system_platform();
+  auto middle = platform->open_read(dir.file("MIDDLE.bin"), Location::kOpenText);
+  EXPECT_FALSE(middle->reads_concurrently());
+  EXPECT_EQ(read_at(*middle, (1 << 20) - 10, 100).size(), 10u);
+  EXPECT_FALSE(middle->reads_concurrently());
   auto small = platform->open_read(dir.file("SMALL.bin"), Location::kOpenText);
-  EXPECT_FALSE(small->reads_concurrently());
-  EXPECT_EQ(read_at(*small, 99990, 100).size(), 10u);
-  EXPECT_FALSE(small->reads_concurrently());
+  EXPECT_TRUE(small->reads_concurrently());
+  EXPECT_EQ(read_at(*small, (1 << 20) - 11, 100).size(), 10u);
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
   ::close(ends[1]);
@@ -160,7 +164,7 @@ TEST(PosixFileReadAt, AFileCutShortAfterItWasMappedReadsAsPreadReadsIt) {
   auto platform = make_system_platform();
   for (const Case& c : cases) {
     testing::write_file(dir.file("TEXT.bin"), bytes);
-    auto file = platform->open_read(dir.file("TEXT.bin"), Location::kOpenText);
+    auto file = std::make_unique<MappedFile>(::open(dir.file("TEXT.bin").c_str(), O_RDONLY));
     ASSERT_EQ(read_at(*file, 7 * page, 16), bytes.substr(7 * page, 16));  // maps the file
     int writer = ::open(dir.file("TEXT.bin").c_str(), O_RDWR);
     ASSERT_GE(writer, 0);
@@ -193,7 +197,7 @@ TEST(PosixFileReadAtDeathTest, ACutFileReadsShortThoughSigbusWasBlockedAtTheStar
         sigaddset(&bus, SIGBUS);
         ::sigprocmask(SIG_BLOCK, &bus, nullptr);
         auto platform = make_system_platform();
-        auto file = platform->open_read(dir.file("TEXT.bin"), Location::kOpenText);
+        auto file = std::make_unique<MappedFile>(::open(dir.file("TEXT.bin").c_str(), O_RDONLY));
         if (read_at(*file, 7 * page, 16).size() != 16) _exit(3);  // maps the file
         if (::truncate(dir.file("TEXT.bin").c_str(), static_cast<off_t>(2 * page)) != 0) _exit(4);
         _exit(read_at(*file, 5 * page, 100).empty() ? 0 : 5);

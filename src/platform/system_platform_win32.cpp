@@ -17,6 +17,7 @@
 #include "platform/replacing_file.h"
 #include "platform/stdout_console.h"
 #include "platform/system_platform.h"
+#include "platform/wide_text_win32.h"
 
 namespace quorvane {
 namespace {
@@ -31,29 +32,6 @@ BOOL WINAPI note_stop_key(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   g_stop_pressed = true;
   return TRUE;
-}
-
-[[noreturn]] void fail_last_error(Location location) {
-  fail_os(static_cast<int>(::GetLastError()), location);
-}
-
-/// A name of the program's own character set (the one its arguments came in) as UTF-16.
-std::wstring wide(const std::string& text) {
-  if (text.empty()) return {};
-  int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
-
-/// A UTF-16 name in the program's own character set, as wide() takes it.
-std::string narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  int size = static_cast<int>(text.size());
-  int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, out.data(), n, nullptr, nullptr);
-  return out;
 }
 
 class WindowsFile : public File {
