@@ -21,6 +21,13 @@ const std::string kUsage =
     "*** by running the program as QUORVANE XXXXXXXX.DAT ***\n";
 const std::string kUsageError = "quorvane: usage: quorvane AREA.DAT\n";
 
+// The diagnostic of a report file that may not be made in `dir`, the directory named.
+std::string report_refused_in(const std::string& dir) {
+  return "quorvane: quorvane.txt: access denied; the report is written to the current "
+         "directory, " +
+         std::filesystem::canonical(dir).string() + " (error 75 at 100)\n";
+}
+
 class RunTest : public ::testing::Test {
  protected:
   RunResult run(std::vector<std::string> args) { return run_in(dir_.path(), {.args = args}); }
@@ -325,10 +332,7 @@ TEST_F(RunTest, ReadOnlyReportFileIsFailure75BeforeTheBanner) {
   RunResult r = run_in(dir_.path(), {.args = {"AREA1.DAT"}, .in_child = drop_root});
   EXPECT_EQ(r.status, 75);
   EXPECT_EQ(r.output, failure_line(75, 100));
-  EXPECT_EQ(r.errors,
-            "quorvane: quorvane.txt: access denied; the report is written to the current "
-            "directory, " +
-                std::filesystem::canonical(dir_.path()).string() + " (error 75 at 100)\n");
+  EXPECT_EQ(r.errors, report_refused_in(dir_.path()));
   EXPECT_EQ(report(), "kept");
 }
 
@@ -371,10 +375,7 @@ TEST_F(RunTest, AReadOnlyDirectoryIsNamedByTheDiagnosticOfFailure75At100) {
   ::chmod(dir_.path().c_str(), 0755);
   EXPECT_EQ(r.status, 75);
   EXPECT_EQ(r.output, failure_line(75, 100));
-  EXPECT_EQ(r.errors,
-            "quorvane: quorvane.txt: access denied; the report is written to the current "
-            "directory, " +
-                std::filesystem::canonical(dir_.path()).string() + " (error 75 at 100)\n");
+  EXPECT_EQ(r.errors, report_refused_in(dir_.path()));
   EXPECT_TRUE(dir_.entries().empty());
 }
 

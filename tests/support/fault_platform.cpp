@@ -201,9 +201,11 @@ InProcessRun::~InProcessRun() {
   for (int i = 0; i < 3; ++i) ::sigaction(kSystemSignals[i], &saved_[i], nullptr);
 }
 
-int InProcessRun::run(const std::string& dir, std::string_view argument,
-                      const std::vector<NodeListFile>& node_lists) {
-  // Back to the test's own directory however the run ends.
+namespace {
+
+// Runs `run` in the directory `dir`, and goes back to the test's own directory however it ends.
+template <typename Run>
+int run_in_directory(const std::string& dir, Run run) {
   struct Return {
     std::string to = std::filesystem::current_path().string();
     ~Return() {
@@ -211,18 +213,18 @@ int InProcessRun::run(const std::string& dir, std::string_view argument,
     }
   } back;
   if (::chdir(dir.c_str()) != 0) throw std::runtime_error("chdir " + dir);
-  return quorvane::run(*faults_, argument, node_lists);
+  return run();
+}
+
+}  // namespace
+
+int InProcessRun::run(const std::string& dir, std::string_view argument,
+                      const std::vector<NodeListFile>& node_lists) {
+  return run_in_directory(dir, [&] { return quorvane::run(*faults_, argument, node_lists); });
 }
 
 int InProcessRun::run_list(const std::string& dir, const ListRequest& request) {
-  struct Return {
-    std::string to = std::filesystem::current_path().string();
-    ~Return() {
-      if (::chdir(to.c_str()) != 0) std::abort();
-    }
-  } back;
-  if (::chdir(dir.c_str()) != 0) throw std::runtime_error("chdir " + dir);
-  return quorvane::run_list(*faults_, request);
+  return run_in_directory(dir, [&] { return quorvane::run_list(*faults_, request); });
 }
 
 }  // namespace quorvane::testing
