@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -217,7 +218,9 @@ void fail_setup_on_output(int status, const std::string& what) {
   _exit(status);
 }
 
-RunResult run_in(const std::string& dir, const RunOptions& options) {
+namespace {
+
+RunResult run_once(const std::string& dir, const RunOptions& options) {
   std::string program = options.program.empty() ? test_binary() : options.program;
   std::optional<StagedBinary> staged;
   if (options.program.empty() && !under_runner() && ::geteuid() == 0) {
@@ -271,6 +274,21 @@ RunResult run_in(const std::string& dir, const RunOptions& options) {
                           std::to_string(result.status) + " before it ran): " + setup_failure;
     if (result.status == 125) throw CannotDropRoot(message);
     throw SetupFailure(message);
+  }
+  return result;
+}
+
+}  // namespace
+
+RunResult run_in(const std::string& dir, const RunOptions& options) {
+  RunResult result = run_once(dir, options);
+  // Wine itself has been seen to end a run with status 1 and nothing on either stream, a
+  // status the program never gives: such a run is made once more, and said so in the log.
+  if (options.program.empty() && under_runner() && result.status == 1 && result.output.empty() &&
+      result.errors.empty()) {
+    std::fprintf(stderr, "note: %s ended with status 1 and no output; run once more\n",
+                 test_runner().c_str());
+    result = run_once(dir, options);
   }
   return result;
 }
