@@ -684,6 +684,67 @@ TEST(OtherUsers, NothingTheyDoChangesWhatARootRunReadsOrWrites) {
   }
 }
 
+/// For RunOptions::in_child: standard output becomes a full pipe, so that the run stops at
+/// its first console output that reaches the pipe, after its work files were made. A watcher
+/// then has the user nobody try to make quorvane.tmo, notes in `attempt` whether it could
+/// ("planted", "exists" or the error's text), and only then passes the run's output on.
+std::function<void()> plant_sorted_file_meanwhile(const std::string& attempt) {
+  return [attempt] {
+    int full[2];
+    if (::pipe(full) != 0 || ::fcntl(full[1], F_SETPIPE_SZ, 4096) < 0) {
+      fail_setup(124, "cannot make a small pipe");
+    }
+    const std::string filler(4096, 'x');  // exactly what the pipe holds: the next write waits
+    if (::write(full[1], filler.data(), filler.size()) != 4096) fail_setup(124, "cannot fill");
+    if (::fork() == 0) {
+      ::close(full[1]);
+      for (int i = 0; i < 1000 && ::access("quorvane.tmp", F_OK) != 0; ++i) ::usleep(10000);
+      pid_t plant = ::fork();
+      if (plant == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(2);
+        int fd = ::open("quorvane.tmo", O_WRONLY | O_CREAT | O_EXCL, 0666);
+        _exit(fd >= 0 ? 0 : errno == EEXIST ? 1 : 2);
+      }
+      int status = 0;
+      ::waitpid(plant, &status, 0);
+      const int said = WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+      write_file(attempt, said == 0 ? "planted" : said == 1 ? "exists" : "could not try");
+      char buffer[4096];
+      std::size_t skipped = 0;
+      for (ssize_t n; (n = ::read(full[0], buffer, sizeof buffer)) > 0;) {
+        std::size_t skip = std::min<std::size_t>(filler.size() - skipped, n);
+        skipped += skip;
+        if (::write(1, buffer + skip, n - skip) != static_cast<ssize_t>(n - skip)) _exit(1);
+      }
+      _exit(0);
+    }
+    ::close(full[0]);
+    if (::dup2(full[1], 1) != 1) fail_setup(124, "cannot put standard output on the pipe");
+  };
+}
+
+// Once a run has made its work files, no one else can put a file in the name of the sort's
+// output for the sort to be refused after the last report was emptied: the sorted work file
+// is made, empty, with the unsorted one, and a sticky directory keeps it root's. (In a
+// directory that anyone may write without the sticky bit, anyone may also delete or rename
+// the report itself.)
+TEST(OtherUsers, CannotMakeTheSortedWorkFileWhileTheAreaIsScanned) {
+  if (under_runner()) GTEST_SKIP() << "users and pipes of a POSIX system";
+  if (::geteuid() != 0) GTEST_SKIP() << "another user takes root to act as";
+  Scene scene(01777);
+  two_systems().write(scene.shared.path(), "AREA1");
+  write_file(scene.shared.file("quorvane.txt"), "last report\r\n");
+  const std::string attempt = scene.root_only.file("attempt");
+  RunResult r = run_in(scene.shared.path(),
+                       {.args = {"AREA1.DAT"}, .in_child = plant_sorted_file_meanwhile(attempt)});
+  EXPECT_EQ(read_file(attempt), "exists");
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output, banner_console() + on_console(kSorted));
+  EXPECT_EQ(scene.shared.contents(), (Contents{{"AREA1.DAT", two_systems().header()},
+                                               {"AREA1.bin", two_systems().text()},
+                                               {"quorvane.txt", banner_file() + kSorted}}));
+}
+
 // What a sysop's own tree holds stays accepted: a link on the way that belongs to the owner of
 // the directory that holds it, an area and a report of a user other than the one running the
 // tool in a directory that only that user may write.

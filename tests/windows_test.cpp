@@ -169,7 +169,8 @@ TEST_F(WindowsRun, TheConsoleWindowIsClearedAndShowsCodePage437Glyphs) {
 // program Ctrl+C ended, and the program stops as soon as the sort has ended, whenever its own
 // note of the key comes (Windows notes it on a thread of its own, which may run a moment after
 // the sort has ended). The run ends as a stop: status 130, no failure line, the report holding
-// the banner alone, and quorvane.tmp left behind, as a stop during the sort leaves it.
+// the banner alone, and both work files left behind, as a stop during the sort leaves them
+// (quorvane.tmo as the run made it for the sort, empty).
 TEST_F(WindowsRun, CtrlCWhileTheSortRunsEndsTheRunAsAStopWithStatus130) {
   std::string binary = test_binary();
   std::string sorter = windows_path(binary.substr(0, binary.find_last_of('/')) + "/sort.exe");
@@ -178,8 +179,9 @@ TEST_F(WindowsRun, CtrlCWhileTheSortRunsEndsTheRunAsAStopWithStatus130) {
   EXPECT_NE(run.bytes.find("WWIVlink 2732"), std::string::npos);
   EXPECT_EQ(run.bytes.find("Error"), std::string::npos);
   EXPECT_EQ(report(), banner_file());
-  EXPECT_EQ(dir_.entries(),
-            (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.tmp", "quorvane.txt"}));
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.tmo",
+                                                      "quorvane.tmp", "quorvane.txt"}));
+  EXPECT_EQ(read_file(dir_.file("quorvane.tmo")), "");
 }
 
 // A list run's output file named with backslashes: the new file is made in that directory

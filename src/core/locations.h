@@ -42,7 +42,7 @@
   X(kCloseUnsorted, 302, "quorvane.tmp", "close quorvane.tmp")                                    \
   X(kRunSort, 310, "sort", "find and start the sort, and look at how it ended")                   \
   X(kOpenSortInput, 311, "quorvane.tmp", "open quorvane.tmp as the sort's input (only the file the run made)")                 \
-  X(kCreateSorted, 312, "quorvane.tmo", "create quorvane.tmo anew as the sort's output (a leftover as at 300, looked at before the report is emptied)")       \
+  X(kCreateSorted, 312, "quorvane.tmo", "create quorvane.tmo anew, empty, for the sort's output (a leftover as at 300), before the report is emptied")       \
   X(kDeleteUnsorted, 320, "quorvane.tmp", "delete quorvane.tmp")                                  \
   X(kOpenSorted, 330, "quorvane.tmo", "open the sorted work file quorvane.tmo (only the file the run made)")  \
   X(kReadSorted, 331, "quorvane.tmo", "read quorvane.tmo")                                        \

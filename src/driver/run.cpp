@@ -162,6 +162,7 @@ int run(Platform& platform, std::string_view argument,
   } catch (const Stopped&) {
     status = kStoppedStatus;
   }
+  work_files.remove_unused_quietly(platform);  // an end before the sort leaves no empty one
   flush_console_quietly(platform);
   // After the console's last line: a terminal's screen is cleared before the banner.
   for (const std::string& warning : lists.warnings) {

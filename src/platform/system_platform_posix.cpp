@@ -114,8 +114,7 @@ class PosixPlatform : public Platform {
     if (program.empty()) fail(code::kFileNotFound, job.start);
     FdGuard input(open_unfollowed(job.input, O_RDONLY, job.open_input));
     require_made_here(job.input, input.get(), job.open_input);
-    FdGuard output(create_work_file(job.output, job.create_output));
-    remember_made_here(job.output, output.get(), job.create_output);
+    FdGuard output(sort_output(job.output, job.create_output));
     return run_filter(program, input.get(), output.get(), job.start);
   }
 
@@ -147,6 +146,23 @@ class PosixPlatform : public Platform {
     forget_made_here(path);
     work_files_.emplace(path, pin.get());
     pin.release();
+  }
+
+  // The sort's output: the work file of that name that this run made, through the descriptor
+  // held since then (so whatever its name finds now), emptied; or one made now.
+  int sort_output(const std::string& path, Location location) {
+    auto made = work_files_.find(path);
+    if (made == work_files_.end()) {
+      FdGuard fd(create_work_file(path, location));
+      remember_made_here(path, fd.get(), location);
+      return fd.release();
+    }
+    FdGuard fd(::fcntl(made->second, F_DUPFD_CLOEXEC, 0));
+    if (fd.get() < 0) fail_os(errno, location);
+    if (::ftruncate(fd.get(), 0) != 0 || ::lseek(fd.get(), 0, SEEK_SET) != 0) {
+      fail_os(errno, location);
+    }
+    return fd.release();
   }
 
   // A work file that this run made is opened again by its name only while the name still

@@ -42,7 +42,7 @@ void sort_lines(Platform& platform, WorkFiles& work_files) {
                                        .output = kSortedName,
                                        .create_output = Location::kCreateSorted,
                                        .start = Location::kRunSort});
-  work_files.made(WorkFiles::kSorted);
+  work_files.sort_ran();
   if (outcome.interrupted || (!stop_noted_before && platform.stop_requested())) throw Stopped{};
   if (!outcome.exited || outcome.status != 0) fail(code::kSortFailed, Location::kRunSort);
 }
@@ -161,9 +161,15 @@ void require_all_sorted(File& sorted, const SortedLines& lines, std::size_t byte
 }  // namespace
 
 std::unique_ptr<File> make_work_files(Platform& platform, WorkFiles& work_files) {
+  // A leftover sorted file is looked at first, as the unsorted one is made (300) only then.
   platform.remove_leftover(kSortedName, Location::kCreateSorted);
   std::unique_ptr<File> unsorted = platform.create(kUnsortedName, Location::kCreateUnsorted);
   work_files.made(WorkFiles::kUnsorted);
+  // The sorted work file is made now, empty, for the sort to fill: while the area is scanned
+  // its name is the run's, and no one else can put a file there for the sort to be refused.
+  std::unique_ptr<File> sorted = platform.create(kSortedName, Location::kCreateSorted);
+  work_files.made(WorkFiles::kSorted);
+  sorted->close(Location::kCreateSorted);
   return unsorted;
 }
 

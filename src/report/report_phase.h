@@ -12,10 +12,10 @@
 
 namespace quorvane {
 
-/// Makes the unsorted work file anew, and takes away a sorted one that an earlier run left,
-/// by the rules the sort's output is made by, noting in `work_files` what it made: done
-/// before the report file is emptied, so that a work file refused (75 at 300 or 312) leaves
-/// the last report as it was. Gives the unsorted work file, open for writing.
+/// Makes both work files anew, the sorted one empty for the sort to fill, noting in
+/// `work_files` what it made: done before the report file is emptied, so that a work file
+/// refused (75 at 300 or 312) leaves the last report as it was. Gives the unsorted work
+/// file, open for writing.
 std::unique_ptr<File> make_work_files(Platform& platform, WorkFiles& work_files);
 
 /// Writes the report lines of `tally` to `unsorted` (from make_work_files), sorts, shows and

@@ -4,20 +4,33 @@
 
 namespace quorvane {
 
+namespace {
+
+struct WorkFile {
+  const char* path;
+  Location location;
+};
+
+constexpr WorkFile kFiles[] = {{kUnsortedName, Location::kDeleteUnsorted},
+                               {kSortedName, Location::kDeleteSorted}};
+
+}  // namespace
+
 void WorkFiles::remove_quietly(Platform& platform) {
-  const struct {
-    Name name;
-    const char* path;
-    Location location;
-  } files[] = {{kUnsorted, kUnsortedName, Location::kDeleteUnsorted},
-               {kSorted, kSortedName, Location::kDeleteSorted}};
-  for (const auto& file : files) {
-    if (!holds(file.name)) continue;
-    try {
-      platform.remove(file.path, file.location);
-      deleted(file.name);
-    } catch (const Failure&) {
-    }
+  remove_quietly(platform, kUnsorted);
+  remove_quietly(platform, kSorted);
+}
+
+void WorkFiles::remove_unused_quietly(Platform& platform) {
+  if (!sort_ran_) remove_quietly(platform, kSorted);
+}
+
+void WorkFiles::remove_quietly(Platform& platform, Name name) {
+  if (!holds(name)) return;
+  try {
+    platform.remove(kFiles[name].path, kFiles[name].location);
+    deleted(name);
+  } catch (const Failure&) {
   }
 }
 

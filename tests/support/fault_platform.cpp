@@ -20,8 +20,8 @@ using Operation = FaultPlatform::Operation;
 // A file whose reads, writes and close consult the platform's rules.
 class FaultFile : public FileWrapper {
  public:
-  FaultFile(std::unique_ptr<File> target, const FaultPlatform& rules, std::string name)
-      : FileWrapper(std::move(target)), rules_(rules), name_(std::move(name)) {}
+  FaultFile(std::unique_ptr<File> target, const FaultPlatform& rules, std::string name, int number)
+      : FileWrapper(std::move(target)), rules_(rules), name_(std::move(name)), number_(number) {}
 
   std::size_t read(char* buffer, std::size_t n, Location location) override {
     check(Operation::kRead, ++reads_, location);
@@ -51,7 +51,7 @@ class FaultFile : public FileWrapper {
     FileWrapper::write(bytes, location);
   }
   void close(Location location) override {
-    check(Operation::kClose, 1, location);
+    check(Operation::kClose, number_, location);
     FileWrapper::close(location);
   }
 
@@ -62,6 +62,7 @@ class FaultFile : public FileWrapper {
 
   const FaultPlatform& rules_;
   std::string name_;
+  int number_;  // this file is the number_th of its name
   int reads_ = 0;
   int writes_ = 0;
 };
@@ -113,7 +114,10 @@ FaultPlatform& FaultPlatform::on_write(const std::string& name, int n, Fault fau
   return add(Operation::kWrite, name, n, fault);
 }
 FaultPlatform& FaultPlatform::on_close(const std::string& name, Fault fault) {
-  return add(Operation::kClose, name, 1, fault);
+  return on_close(name, 1, fault);
+}
+FaultPlatform& FaultPlatform::on_close(const std::string& name, int file, Fault fault) {
+  return add(Operation::kClose, name, file, fault);
 }
 FaultPlatform& FaultPlatform::on_create(const std::string& name, Fault fault) {
   return add(Operation::kCreate, name, 1, fault);
@@ -136,7 +140,7 @@ const Fault* FaultPlatform::fault_for(Operation operation, const std::string& na
 }
 
 std::unique_ptr<File> FaultPlatform::wrap(std::unique_ptr<File> file, const std::string& name) {
-  return std::make_unique<FaultFile>(std::move(file), *this, name);
+  return std::make_unique<FaultFile>(std::move(file), *this, name, ++files_of_name_[name]);
 }
 
 std::unique_ptr<File> FaultPlatform::open_read(const std::string& path, Location location) {

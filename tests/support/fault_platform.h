@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,8 +62,10 @@ class FaultPlatform : public PlatformWrapper {
   FaultPlatform& on_read(const std::string& name, int n, Fault fault);
   /// Write `n` to the file created as `name` fails (after storing `fault.kept` bytes).
   FaultPlatform& on_write(const std::string& name, int n, Fault fault);
-  /// Closing the file opened or created as `name` fails.
+  /// Closing the file opened or created as `name` fails (the first file of that name).
   FaultPlatform& on_close(const std::string& name, Fault fault);
+  /// Closing the `file`th file opened or created as `name` fails.
+  FaultPlatform& on_close(const std::string& name, int file, Fault fault);
   /// Creating (or emptying) `name` fails; nothing is created. The report file too.
   FaultPlatform& on_create(const std::string& name, Fault fault);
   /// Deleting `name` fails; the file stays.
@@ -107,6 +110,7 @@ class FaultPlatform : public PlatformWrapper {
   std::unique_ptr<File> wrap(std::unique_ptr<File> file, const std::string& name);
 
   std::vector<Rule> rules_;
+  std::map<std::string, int> files_of_name_;  // how many files of each name were opened
   int output_writes_ = 0;
   std::string output_;
   RecordingConsole console_;
