@@ -245,14 +245,16 @@ TEST_F(ListRunTest, WrongCommandLinesGetTheUsageMessage) {
   const std::string several =
       " given (*.DAT gives every area it matches): name one, or list them all with "
       "--format=tsv, csv or json\n"
-      "quorvane: usage: quorvane AREA.DAT\n";
+      "quorvane: usage: quorvane AREA.DAT, or quorvane --format=FORMAT [-o FILE] AREA.DAT... (see "
+      "quorvane --help)\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"AREA1.DAT", "AREA2.DAT", "AREA3.DAT"}, "quorvane: one area at a time, 3" + several},
       {{"-o", "list.txt", "AREA1.DAT", "AREA1.DAT"},
        "quorvane: the report format takes one area, 2" + several},
       {{"--format=xml", "AREA1.DAT"},
        "quorvane: unknown format 'xml' (report, tsv, csv or json)\n"
-       "quorvane: usage: quorvane AREA.DAT\n"},
+       "quorvane: usage: quorvane AREA.DAT, or quorvane --format=FORMAT [-o FILE] AREA.DAT... (see "
+       "quorvane --help)\n"},
   };
   const Contents before = dir_.contents();
   for (const auto& [args, errors] : cases) {

@@ -19,7 +19,9 @@ using testing::failure_line;
 const std::string kUsage =
     "*** You must run specifying the file name of the database to be examined ***\n"
     "*** by running the program as QUORVANE XXXXXXXX.DAT ***\n";
-const std::string kUsageError = "quorvane: usage: quorvane AREA.DAT\n";
+const std::string kUsageError =
+    "quorvane: usage: quorvane AREA.DAT, or quorvane --format=FORMAT [-o FILE] AREA.DAT... (see "
+    "quorvane --help)\n";
 
 // The diagnostic of a report file that may not be made in `dir`, the directory named.
 std::string report_refused_in(const std::string& dir) {

@@ -22,7 +22,9 @@ void show_usage(Platform& platform, std::string_view problem) {
   console.line("*** by running the program as QUORVANE XXXXXXXX.DAT ***");
   platform.console().flush();
   if (!problem.empty()) platform.error_line(masked_controls(problem, platform.utf8_locale()));
-  platform.error_line(std::string(kProgramName) + ": usage: quorvane AREA.DAT");
+  platform.error_line(std::string(kProgramName) +
+                      ": usage: quorvane AREA.DAT, or quorvane --format=FORMAT [-o FILE] "
+                      "AREA.DAT... (see quorvane --help)");
 }
 
 namespace {
