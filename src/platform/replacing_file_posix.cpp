@@ -90,22 +90,29 @@ constexpr unsigned kNamesTried = 1000;
 
 class PosixReplacingFile : public ReplacingFile {
  public:
-  PosixReplacingFile(const std::string& path, Location location) : path_(path) {
+  PosixReplacingFile(const std::string& path, Location location, bool unnamed_first) : path_(path) {
     refuse_special_file(location);
     remove_leftovers(path);
 #ifdef O_TMPFILE
-    fd_ = ::open(directory_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return;
-    // A file system or kernel without unnamed files says so in one of these ways.
-    if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL) fail_os(errno, location, path);
+    if (unnamed_first) {
+      fd_ = ::open(directory_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd_ >= 0) return;
+      // A file system or kernel without unnamed files says so in one of these ways.
+      if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL) fail_os(errno, location, path);
+    }
 #endif
-    open_named(location);
+    try {
+      open_named(location);
+    } catch (...) {
+      release_signals();  // no destructor runs for an object whose making failed
+      throw;
+    }
   }
 
   ~PosixReplacingFile() override {
     if (fd_ >= 0) ::close(fd_);
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    if (holding_signals_) ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+    release_signals();
   }
 
   void write(std::string_view bytes, Location location) override {
@@ -148,6 +155,11 @@ class PosixReplacingFile : public ReplacingFile {
     sigset_t ending = ending_signals();
     ::pthread_sigmask(SIG_BLOCK, &ending, &saved_mask_);
     holding_signals_ = true;
+  }
+
+  void release_signals() {
+    if (holding_signals_) ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+    holding_signals_ = false;
   }
 
   // Holds the ending signals off, then makes the new file by a name of its own.
@@ -226,7 +238,12 @@ class PosixReplacingFile : public ReplacingFile {
 }  // namespace
 
 std::unique_ptr<ReplacingFile> make_replacing_file(const std::string& path, Location location) {
-  return std::make_unique<PosixReplacingFile>(path, location);
+  return std::make_unique<PosixReplacingFile>(path, location, true);
+}
+
+std::unique_ptr<ReplacingFile> make_replacing_file_by_name(const std::string& path,
+                                                           Location location) {
+  return std::make_unique<PosixReplacingFile>(path, location, false);
 }
 
 void write_standard_output(std::string_view bytes, Location location) {
