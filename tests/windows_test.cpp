@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "support/area_builder.h"
 #include "support/binary_run.h"
@@ -202,6 +203,25 @@ TEST_F(WindowsRun, AListRunReplacesItsFileWhereBackslashesNameIt) {
   for (const auto& entry : std::filesystem::directory_iterator(dir_.file("web")))
     in_web.push_back(entry.path().filename().string());
   EXPECT_EQ(in_web, std::vector<std::string>{"list.tsv"});
+}
+
+// A new file that a killed list run left behind (its maker no longer running: no process has
+// that number) goes with the next list run on the same file; names of another file or of
+// another form stay.
+TEST_F(WindowsRun, AListRunRemovesTheNewFilesOfKilledRuns) {
+  const std::map<std::string, std::string> kept = {
+      {".other.tsv.quorvane-4000000-0.tmp", "o"},
+      {".list.tsv.quorvane-4000000-x.tmp", "x"},
+  };
+  for (const auto& [name, bytes] : kept) write_file(dir_.file(name), bytes);
+  write_file(dir_.file(".list.tsv.quorvane-4000000-0.tmp"), "half a list");
+  write_file(dir_.file(".list.tsv.quorvane-4000004-12.tmp"), "another half");
+  RunResult r = run_in(dir_.path(), {.args = {"-f", "tsv", "-o", "list.tsv", "AREA1.DAT"}});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  std::vector<std::string> expected = {".list.tsv.quorvane-4000000-x.tmp",
+                                       ".other.tsv.quorvane-4000000-0.tmp", "AREA1.DAT",
+                                       "AREA1.bin", "list.tsv"};
+  EXPECT_EQ(dir_.entries(), expected);
 }
 
 }  // namespace

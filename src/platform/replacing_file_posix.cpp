@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/failure.h"
+#include "platform/new_file_names.h"
 #include "platform/os_error.h"
 #include "platform/path_rules.h"
 #include "platform/replacing_file.h"
@@ -33,39 +34,18 @@ std::string directory_of(const std::string& path) {
   return parts.directory.empty() ? "." : std::string(parts.directory);
 }
 
-// ".NAME.quorvane-", the start of the names of the new files that replace NAME.
-std::string temporary_prefix(const std::string& path) {
-  return "." + std::string(split_path(path).name) + ".quorvane-";
-}
-
-std::string temporary_name(const std::string& path, unsigned n) {
-  return std::string(split_path(path).directory) + temporary_prefix(path) +
-         std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
-}
-
-// The process number in the name of a new file of `prefix`, "PREFIXPID-N.tmp"; 0 for a name
-// of any other form.
-pid_t maker_of(std::string_view name, std::string_view prefix) {
-  if (!name.starts_with(prefix) || !name.ends_with(".tmp")) return 0;
-  name = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-  std::size_t dash = name.find('-');
-  if (dash == 0 || dash == std::string_view::npos) return 0;
-  if (name.substr(dash + 1).find_first_not_of("0123456789") != std::string_view::npos) return 0;
-  if (name.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos) return 0;
-  long pid = std::strtol(std::string(name.substr(0, dash)).c_str(), nullptr, 10);
-  return pid > 0 && pid <= INT32_MAX ? static_cast<pid_t>(pid) : 0;
-}
-
 // Removes the new files that earlier runs on `path` left behind when killed in the moment
 // between naming and renaming one: each a regular file of the running user whose maker is no
 // longer running. Quietly: one that cannot be removed stays.
 void remove_leftovers(const std::string& path) {
   DIR* dir = ::opendir(directory_of(path).c_str());
   if (dir == nullptr) return;
-  const std::string prefix = temporary_prefix(path);
+  const std::string prefix = new_file_prefix(path);
   while (const dirent* entry = ::readdir(dir)) {
-    pid_t maker = maker_of(entry->d_name, prefix);
-    if (maker == 0 || maker == ::getpid() || ::kill(maker, 0) == 0 || errno != ESRCH) continue;
+    std::uint32_t number = maker_of(entry->d_name, prefix);
+    if (number == 0 || number > INT32_MAX) continue;
+    pid_t maker = static_cast<pid_t>(number);
+    if (maker == ::getpid() || ::kill(maker, 0) == 0 || errno != ESRCH) continue;
     struct stat st;
     if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
@@ -166,7 +146,7 @@ class PosixReplacingFile : public ReplacingFile {
   void open_named(Location location) {
     hold_signals();
     while (next_ < kNamesTried) {
-      std::string name = temporary_name(path_, next_++);
+      std::string name = new_file_name(path_, static_cast<std::uint32_t>(::getpid()), next_++);
       fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd_ >= 0) {
         temporary_ = name;
@@ -183,7 +163,7 @@ class PosixReplacingFile : public ReplacingFile {
     hold_signals();
     std::string proc = "/proc/self/fd/" + std::to_string(fd_);
     while (next_ < kNamesTried) {
-      std::string name = temporary_name(path_, next_++);
+      std::string name = new_file_name(path_, static_cast<std::uint32_t>(::getpid()), next_++);
       if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         temporary_ = name;
         return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/failure.h"
+#include "platform/new_file_names.h"
 #include "platform/os_error.h"
 #include "platform/path_rules.h"
 #include "platform/replacing_file.h"
@@ -29,14 +30,41 @@ void write_all(HANDLE handle, std::string_view bytes, Location location) {
   }
 }
 
+// Whether process `id` is running: one that cannot be looked at (another user's) counts as
+// running.
+bool running(DWORD id) {
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+  if (process == nullptr) return ::GetLastError() != ERROR_INVALID_PARAMETER;  // no such one
+  DWORD exit_code = 0;
+  bool active = !::GetExitCodeProcess(process, &exit_code) || exit_code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return active;
+}
+
+// Removes the new files that earlier runs on `path` left behind when killed before renaming
+// one: each a file (no folder) whose maker is no longer running. Quietly: one that cannot be
+// removed stays.
+void remove_leftovers(const std::string& path) {
+  const std::string prefix = new_file_prefix(path);
+  const std::string directory(split_path(path).directory);
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(wide(directory + prefix + "*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::uint32_t maker = maker_of(narrow(found.cFileName), prefix);
+    if (maker == 0 || maker == ::GetCurrentProcessId() || running(maker)) continue;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    ::DeleteFileW((wide(directory) + found.cFileName).c_str());
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
 class WindowsReplacingFile : public ReplacingFile {
  public:
   WindowsReplacingFile(const std::string& path, Location location) : path_(wide(path)) {
-    PathParts parts = split_path(path);
+    remove_leftovers(path);
     for (unsigned n = 0; n < kNamesTried; ++n) {
-      std::wstring name =
-          wide(std::string(parts.directory) + "." + std::string(parts.name) + ".quorvane-" +
-               std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(n) + ".tmp");
+      std::wstring name = wide(new_file_name(path, ::GetCurrentProcessId(), n));
       handle_ = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
       if (handle_ != INVALID_HANDLE_VALUE) {

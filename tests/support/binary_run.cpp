@@ -120,15 +120,25 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return out;
 }
 
-// Reads `out` into `output` and `err` into `errors` until both end.
-void read_both(int out, std::string& output, int err, std::string& errors) {
+// Reads `out` into `output` and `err` into `errors` until both end; under the runner also
+// once the child `pid` has ended and both hold nothing more, as Wine may start its own
+// services from a program's run, and they keep its descriptors open. (Without a runner a
+// test's own helper processes may still write after the child has ended.) Gives the child's
+// wait status.
+int read_both(int out, std::string& output, int err, std::string& errors, pid_t pid) {
+  const bool ends_with_child = under_runner();
   pollfd fds[] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
   std::string* sinks[] = {&output, &errors};
-  int open = 2;
+  int open = 2, status = 0;
+  bool ended = false;
   while (open > 0) {
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
+    int ready = ::poll(fds, 2, ended ? 0 : 100);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
+    if (ready == 0 && ended) break;  // the child is gone and all it wrote has been read
+    if (ready == 0) {
+      ended = ends_with_child && ::waitpid(pid, &status, WNOHANG) == pid;
+      continue;
     }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -147,6 +157,9 @@ void read_both(int out, std::string& output, int err, std::string& errors) {
   for (pollfd& f : fds) {
     if (f.fd >= 0) ::close(f.fd);
   }
+  while (!ended && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
 }
 
 std::string environment_or(const char* name, const std::string& otherwise) {
@@ -261,12 +274,9 @@ RunResult run_once(const std::string& dir, const RunOptions& options) {
   ::close(err[1]);
   ::close(report[1]);
   RunResult result;
-  read_both(out[0], result.output, err[0], result.errors);
+  int status = read_both(out[0], result.output, err[0], result.errors, pid);
   std::string setup_failure = read_to_end(report[0]);
   ::close(report[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (!setup_failure.empty()) {
