@@ -2,8 +2,10 @@
 // run and in each list format, the lists' warnings, and the failures of a list that cannot
 // be opened or read.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -233,6 +235,59 @@ TEST_F(NodeListTest, ALargeNodelistGivesWhatASmallOneWould) {
   EXPECT_EQ(lines_of(r.output), expected);
   RunResult json = run({"-f", "json", "--nodelist=NODELIST.BIG", "BIG.DAT"});
   EXPECT_EQ(json::parse(json.output)["lists"][0]["entries"], 7);  // six systems, one boss
+}
+
+/// For RunOptions::in_child: descriptor `fd` of the program becomes a pipe that a process of
+/// its own fills with `bytes`, as a shell's `<(zcat NODELIST.Z07)` or `zcat ... |` gives one.
+std::function<void()> pipe_on(int fd, std::string bytes) {
+  return [fd, bytes] {
+    int ends[2];
+    if (::pipe(ends) != 0) fail_setup(124, "cannot make a pipe");
+    if (::fork() == 0) {
+      ::close(ends[0]);
+      for (std::size_t done = 0; done < bytes.size();) {
+        ssize_t n = ::write(ends[1], bytes.data() + done, bytes.size() - done);
+        if (n <= 0) _exit(1);
+        done += static_cast<std::size_t>(n);
+      }
+      _exit(0);
+    }
+    ::close(ends[1]);
+    if (::dup2(ends[0], fd) != fd) fail_setup(124, "cannot put the pipe in place");
+    ::close(ends[0]);
+  };
+}
+
+// A list that comes through a pipe, named by the shell's /dev/fd/N or as /dev/stdin, is read
+// once as it comes, and gives what the same list in a file gives, its warnings too.
+TEST_F(NodeListTest, AListThroughAPipeGivesWhatTheFileGives) {
+  if (under_runner()) GTEST_SKIP() << "a POSIX shell's pipes";
+  // More than a pipe holds at once: a zone of 3,000 nodes more, after the list's own.
+  std::string body = kNodelist.substr(kNodelist.find('\n') + 1);
+  body.pop_back();  // the EOF byte, to come last again
+  body += crlf_lines({"Zone,3,Filler,Anywhere,Keeper,1-555-0300,9600,CM",
+                      "Host,30,Net_30,Anywhere,Keeper,1-555-0330,9600,CM"});
+  for (int node = 1; node <= 3000; ++node) {
+    body += "," + std::to_string(node) + ",Filler_Board,Anywhere,Keeper,1-555-0399,9600,CM\r\n";
+  }
+  const std::string nodelist = checked_list(body + "\x1a", 184);
+  write_file(dir_.file("NODELIST.184"), nodelist);
+  RunResult from_file = run(with_lists({"--format=tsv", "AREA1.DAT"}));
+  ASSERT_EQ(from_file.status, 0);
+  ASSERT_GT(nodelist.size(), 65536u);
+  for (auto [fd, name] : {std::pair{5, std::string("/dev/fd/5")}, {0, "/dev/stdin"}}) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> args = with_lists({"--format=tsv", "AREA1.DAT"});
+    args[2] = "--nodelist=" + name;
+    RunResult piped = run_in(dir_.path(), {.args = args, .in_child = pipe_on(fd, nodelist)});
+    EXPECT_EQ(piped.status, 0) << piped.errors;
+    EXPECT_EQ(piped.output, from_file.output);
+    std::string errors = from_file.errors;
+    for (std::size_t at; (at = errors.find("NODELIST.184")) != std::string::npos;) {
+      errors.replace(at, 12, name);
+    }
+    EXPECT_EQ(piped.errors, errors);
+  }
 }
 
 TEST_F(NodeListTest, AListThatCannotBeOpenedFailsBeforeTheReportIsEmptied) {

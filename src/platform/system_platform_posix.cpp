@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/fd_guard_posix.h"
+#include "platform/inherited_stream_posix.h"
 #include "platform/locale_posix.h"
 #include "platform/lock_wait.h"
 #include "platform/lookup_posix.h"
@@ -50,6 +51,10 @@ class PosixPlatform : public Platform {
   }
 
   std::unique_ptr<File> open_read(const std::string& path, Location location) override {
+    if (int stream = open_inherited_stream(path, location); stream >= 0) {
+      FdGuard guard(stream);
+      return make_read_file(guard);
+    }
     int links_left = 40;
     WalkedPath where =
         walk_to_parent(AT_FDCWD, path, LinkTrust::kUserRootOrOwner, location, links_left);
