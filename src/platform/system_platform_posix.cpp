@@ -164,9 +164,12 @@ class PosixPlatform : public Platform {
     }
     FdGuard fd(::fcntl(made->second, F_DUPFD_CLOEXEC, 0));
     if (fd.get() < 0) fail_os(errno, location);
-    if (::ftruncate(fd.get(), 0) != 0 || ::lseek(fd.get(), 0, SEEK_SET) != 0) {
-      fail_os(errno, location);
-    }
+    // Cut only when not empty: a cut to length 0 has some file systems (ext4) flush the file
+    // to disk when it is closed, which the sort's output need not wait for.
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) fail_os(errno, location);
+    if (st.st_size != 0 && ::ftruncate(fd.get(), 0) != 0) fail_os(errno, location);
+    if (::lseek(fd.get(), 0, SEEK_SET) != 0) fail_os(errno, location);
     return fd.release();
   }
 
