@@ -7,12 +7,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quorvane;
   static const std::vector<fuzz::Wanted> wanted = [] {
     std::vector<fuzz::Wanted> nodes;
-    for (int node = 0; node <= 20; ++node)
-      nodes.push_back({"", NumberedNetwork::kWwivLink, double(node)});
+    for (int node = 0; node <= 20; ++node) nodes.push_back({"", Network::kWwivLink, double(node)});
     return nodes;
   }();
   const auto make = [](Directory& d) {
-    return std::make_unique<BbsListReader>(d, NumberedNetwork::kWwivLink);
+    return std::make_unique<BbsListReader>(d, Network::kWwivLink);
   };
   const std::string_view input = fuzz::bytes(data, size);
   fuzz::check_list_reading(input, make, wanted);

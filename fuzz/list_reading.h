@@ -21,7 +21,7 @@ namespace quorvane::fuzz {
 /// A system the fuzzer wants looked up: a key of a gateway post, or a node of a network.
 struct Wanted {
   std::string key;
-  NumberedNetwork network = NumberedNetwork::kVirtualNet;
+  Network network = Network::kVirtualNet;
   double node = -1;  // -1: `key` is a gateway key
 };
 

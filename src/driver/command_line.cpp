@@ -177,7 +177,7 @@ std::optional<std::string> take_node_list_option(std::span<const char* const> wo
   list.file = *value;
   if (list.kind == ListKind::kBbsList) {
     std::size_t equals = value->find('=');
-    std::optional<NumberedNetwork> network = network_named(value->substr(0, equals));
+    std::optional<Network> network = network_named(value->substr(0, equals));
     if (equals == std::string::npos || !network || equals + 1 == value->size())
       return "--bbslist needs NETWORK=FILE, NETWORK one of VirtualNET, WWIVnet, WWIVlink";
     for (const NodeListFile& given : lists) {

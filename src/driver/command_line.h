@@ -26,7 +26,7 @@ struct ListRequest {
 /// A node list to read: --nodelist=FILE, --pointlist=FILE or --bbslist=NETWORK=FILE.
 struct NodeListFile {
   ListKind kind = ListKind::kNodelist;
-  NumberedNetwork network = NumberedNetwork::kVirtualNet;  // of a BBS list
+  Network network = Network::kVirtualNet;  // of a BBS list
   std::string file{};
 };
 

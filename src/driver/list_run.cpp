@@ -203,24 +203,11 @@ std::string_view kind_name(ListKind kind) {
   return "bbslist";
 }
 
-std::string_view numbered_network_name(NumberedNetwork network) {
-  switch (network) {
-    case NumberedNetwork::kVirtualNet:
-      return network_name(Network::kVirtualNet);
-    case NumberedNetwork::kWwivNet:
-      return network_name(Network::kWwivNet);
-    case NumberedNetwork::kWwivLink:
-      break;
-  }
-  return network_name(Network::kWwivLink);
-}
-
 std::vector<JsonNodeList> json_node_lists(const NodeLists& lists) {
   std::vector<JsonNodeList> out;
   for (const ReadNodeList& list : lists.lists()) {
     JsonNodeList json{.file = list.file.file, .kind = kind_name(list.file.kind)};
-    if (list.file.kind == ListKind::kBbsList)
-      json.network = numbered_network_name(list.file.network);
+    if (list.file.kind == ListKind::kBbsList) json.network = network_name(list.file.network);
     json.day_number = list.summary.day_number;
     if (list.summary.check != CheckValue::kNone) {
       json.check_matched = list.summary.check == CheckValue::kMatched;

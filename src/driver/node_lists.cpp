@@ -38,34 +38,9 @@ void feed_file(File& file, ListReader& reader) {
   }
 }
 
-// The network of a key that is no FidoNet address, and its node number, as its row holds them.
-struct NumberedNode {
-  NumberedNetwork network;
-  double node;
-};
-
 ListedSystem row_of(std::string_view key) {
   return listed_system({.key = std::string(key)});
 }
-
-std::optional<NumberedNode> numbered_node(const ListedSystem& row) {
-  double node = row.node_number;
-  switch (row.network) {
-    case Network::kFido:
-      return std::nullopt;
-    case Network::kVirtualNet:
-      return NumberedNode{NumberedNetwork::kVirtualNet, node};
-    case Network::kWwivNet:
-      return NumberedNode{NumberedNetwork::kWwivNet, node};
-    case Network::kWwivLink:
-      break;
-  }
-  return NumberedNode{NumberedNetwork::kWwivLink, node};
-}
-
-}  // namespace
-
-namespace {
 
 // Reads `file` in order up to byte `begin`, passing over the bytes before it: positional
 // reads of a file would map it, and the mapped pages of every piece would count to the
@@ -290,10 +265,11 @@ void NodeLists::join_checks() {
 }
 
 void NodeLists::want(std::string_view key) {
-  if (std::optional<NumberedNode> node = numbered_node(row_of(key))) {
-    directory_.want_node(node->network, node->node);
-  } else {
+  ListedSystem row = row_of(key);
+  if (row.network == Network::kFido) {
     directory_.want_fido_key(key);
+  } else {
+    directory_.want_node(row.network, row.node_number);
   }
 }
 
@@ -373,10 +349,8 @@ Lookup NodeLists::look_up(std::string_view key) const {
 }
 
 Lookup NodeLists::look_up(const ListedSystem& row) const {
-  if (std::optional<NumberedNode> node = numbered_node(row)) {
-    return directory_.look_up_node(node->network, node->node);
-  }
-  return directory_.look_up_fido_key(row.node);
+  if (row.network == Network::kFido) return directory_.look_up_fido_key(row.node);
+  return directory_.look_up_node(row.network, row.node_number);
 }
 
 std::optional<SystemIdentity> NodeLists::identity(const ListedSystem& row) const {

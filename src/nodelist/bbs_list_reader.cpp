@@ -52,7 +52,7 @@ Parse parse_entry(std::string_view text, BbsEntry& out) {
 
 }  // namespace
 
-BbsListReader::BbsListReader(Directory& directory, NumberedNetwork network)
+BbsListReader::BbsListReader(Directory& directory, Network network)
     : ListReader(ListKind::kBbsList, directory, false), network_(network) {
   directory.note_list(ListKind::kBbsList, network);
 }

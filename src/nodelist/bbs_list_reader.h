@@ -15,7 +15,7 @@ namespace quorvane {
 
 class BbsListReader : public ListReader {
  public:
-  BbsListReader(Directory& directory, NumberedNetwork network);
+  BbsListReader(Directory& directory, Network network);
 
  private:
   void read_line(std::uint64_t number, std::string_view line) override;
@@ -24,7 +24,7 @@ class BbsListReader : public ListReader {
   /// next line when its name is still to come.
   void read_entry();
 
-  NumberedNetwork network_;
+  Network network_;
   std::string entry_;             // the entry begun, its lines joined by blanks
   std::uint64_t entry_line_ = 0;  // the line it began on; 0 for none
 };

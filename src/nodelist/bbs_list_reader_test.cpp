@@ -31,9 +31,9 @@ const std::string kBbsList = crlf_lines({
 
 TEST(BbsListReader, EntriesGiveNamesAndPhonesAcrossLineEnds) {
   Directory directory;
-  for (double node : {1, 2, 3, 4, 5, 6, 7, 8}) directory.want_node(NumberedNetwork::kWwivNet, node);
-  directory.want_node(NumberedNetwork::kVirtualNet, 1);
-  BbsListReader reader(directory, NumberedNetwork::kWwivNet);
+  for (double node : {1, 2, 3, 4, 5, 6, 7, 8}) directory.want_node(Network::kWwivNet, node);
+  directory.want_node(Network::kVirtualNet, 1);
+  BbsListReader reader(directory, Network::kWwivNet);
   for (std::size_t at = 0; at < kBbsList.size(); at += 9) {
     reader.feed(std::string_view(kBbsList).substr(at, 9));
   }
@@ -54,13 +54,13 @@ TEST(BbsListReader, EntriesGiveNamesAndPhonesAcrossLineEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.node);
-    Lookup lookup = directory.look_up_node(NumberedNetwork::kWwivNet, c.node);
+    Lookup lookup = directory.look_up_node(Network::kWwivNet, c.node);
     EXPECT_EQ(lookup.status, c.status);
     EXPECT_EQ(lookup.entry ? name_and_location(*lookup.entry) : "", c.name);
     EXPECT_EQ(lookup.entry ? lookup.entry->phone : "", c.phone);
   }
   // Another network's node of the same number: no list of that network, no fields.
-  EXPECT_EQ(directory.look_up_node(NumberedNetwork::kVirtualNet, 1).status, "");
+  EXPECT_EQ(directory.look_up_node(Network::kVirtualNet, 1).status, "");
   EXPECT_EQ(directory.look_up_fido_key("1:1/1").status, "");
   EXPECT_EQ(summary.kind, ListKind::kBbsList);
   EXPECT_EQ(summary.check, CheckValue::kNone);
@@ -71,18 +71,17 @@ TEST(BbsListReader, EntriesGiveNamesAndPhonesAcrossLineEnds) {
 
 TEST(BbsListReader, AnEntryThatNeverEndsIsSkippedOnceItPassesTheLineLimit) {
   Directory directory;
-  directory.want_node(NumberedNetwork::kVirtualNet, 1);
-  directory.want_node(NumberedNetwork::kVirtualNet, 2);
-  BbsListReader reader(directory, NumberedNetwork::kVirtualNet);
+  directory.want_node(Network::kVirtualNet, 1);
+  directory.want_node(Network::kVirtualNet, 2);
+  BbsListReader reader(directory, Network::kVirtualNet);
   reader.feed("~1\r\n@1 *555 [open text\r\n");
   for (int i = 0; i < 200; ++i) reader.feed("more of the same text\r\n");
   reader.feed("still \"Not A Name\"\r\n@2 \"After\"\r\n");
   ListSummary summary = reader.finish();
   EXPECT_EQ(summary.skipped_lines, 1u);
   EXPECT_EQ(summary.first_skipped_line, 2u);
-  EXPECT_EQ(directory.look_up_node(NumberedNetwork::kVirtualNet, 1).status, "unlisted");
-  EXPECT_EQ(name_and_location(*directory.look_up_node(NumberedNetwork::kVirtualNet, 2).entry),
-            "After");
+  EXPECT_EQ(directory.look_up_node(Network::kVirtualNet, 1).status, "unlisted");
+  EXPECT_EQ(name_and_location(*directory.look_up_node(Network::kVirtualNet, 2).entry), "After");
 }
 
 }  // namespace

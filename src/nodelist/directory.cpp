@@ -5,7 +5,7 @@
 
 namespace quorvane {
 
-std::optional<std::uint64_t> Directory::node_key(NumberedNetwork network, double node) {
+std::optional<std::uint64_t> Directory::node_key(Network network, double node) {
   if (!(node >= 0 && node <= 0xFFFF) || node != std::trunc(node)) return std::nullopt;
   return std::uint64_t{static_cast<unsigned>(network)} << 16 | static_cast<std::uint64_t>(node);
 }
@@ -32,7 +32,7 @@ void Directory::want_fido_key(std::string_view key) {
   }
 }
 
-void Directory::want_node(NumberedNetwork network, double node) {
+void Directory::want_node(Network network, double node) {
   std::optional<std::uint64_t> key = node_key(network, node);
   if (!key) return;
   if (filter_.empty()) filter_.resize((std::size_t{1} << kFilterBits) / 64);
@@ -46,7 +46,7 @@ bool Directory::wants(FidoAddress address) const {
   return found != fido_.end() && !found->second;
 }
 
-bool Directory::wants(NumberedNetwork network, std::uint16_t node) const {
+bool Directory::wants(Network network, std::uint16_t node) const {
   std::uint64_t key = *node_key(network, node);
   if (!maybe_wanted(key)) return false;
   auto found = nodes_.find(key);
@@ -57,11 +57,11 @@ bool Directory::hold(FidoAddress address, ListEntry entry) {
   return hold_in(fido_, address.packed(), entry);
 }
 
-bool Directory::hold(NumberedNetwork network, std::uint16_t node, ListEntry entry) {
+bool Directory::hold(Network network, std::uint16_t node, ListEntry entry) {
   return hold_in(nodes_, *node_key(network, node), entry);
 }
 
-void Directory::note_list(ListKind kind, NumberedNetwork network) {
+void Directory::note_list(ListKind kind, Network network) {
   if (kind == ListKind::kBbsList) {
     network_lists_[static_cast<int>(network)] = true;
   } else {
@@ -82,7 +82,7 @@ Lookup Directory::look_up_fido_key(std::string_view key) const {
   return {status::kUnlisted};
 }
 
-Lookup Directory::look_up_node(NumberedNetwork network, double node) const {
+Lookup Directory::look_up_node(Network network, double node) const {
   if (!network_lists_[static_cast<int>(network)]) return {};
   std::optional<std::uint64_t> key = node_key(network, node);
   const ListEntry* entry = key ? held_in(nodes_, *key) : nullptr;

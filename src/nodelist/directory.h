@@ -29,25 +29,25 @@ class Directory {
   void want_fido_key(std::string_view key);
   /// Wants node `node` of `network`; a number that is no node number (not whole, below 0,
   /// above 65535) wants nothing.
-  void want_node(NumberedNetwork network, double node);
+  void want_node(Network network, double node);
 
   /// True when `address` is wanted and no list has given its entry yet.
   bool wants(FidoAddress address) const;
-  bool wants(NumberedNetwork network, std::uint16_t node) const;
+  bool wants(Network network, std::uint16_t node) const;
   /// Keeps `entry` for a system that wants() it and gives true; false, keeping nothing,
   /// otherwise: the first list that holds a system wins.
   bool hold(FidoAddress address, ListEntry entry);
-  bool hold(NumberedNetwork network, std::uint16_t node, ListEntry entry);
+  bool hold(Network network, std::uint16_t node, ListEntry entry);
 
   /// Notes that a list of `kind` (for a BBS list, of `network`) is read: from then on the
   /// systems of its network are looked up.
-  void note_list(ListKind kind, NumberedNetwork network = NumberedNetwork::kVirtualNet);
+  void note_list(ListKind kind, Network network = Network::kVirtualNet);
 
   /// The lookup of the system of a gateway post's key: its own entry, a point's boss entry,
   /// unlisted, or not an address. No fields without a nodelist or a pointlist.
   Lookup look_up_fido_key(std::string_view key) const;
   /// The lookup of node `node` of `network`: listed or unlisted; no fields without its list.
-  Lookup look_up_node(NumberedNetwork network, double node) const;
+  Lookup look_up_node(Network network, double node) const;
 
  private:
   using Entries = std::unordered_map<std::uint64_t, std::optional<ListEntry>>;
@@ -63,7 +63,7 @@ class Directory {
   bool maybe_wanted(std::uint64_t key) const {
     return !filter_.empty() && (filter_[filter_bit(key) / 64] >> filter_bit(key) % 64 & 1) != 0;
   }
-  static std::optional<std::uint64_t> node_key(NumberedNetwork network, double node);
+  static std::optional<std::uint64_t> node_key(Network network, double node);
   static bool hold_in(Entries& entries, std::uint64_t key, ListEntry& entry);
   static const ListEntry* held_in(const Entries& entries, std::uint64_t key);
 
@@ -71,7 +71,7 @@ class Directory {
   Entries nodes_;                      // by node_key()
   std::vector<std::uint64_t> filter_;  // of both tables' keys; made with the first one
   bool fido_lists_ = false;
-  bool network_lists_[3] = {false, false, false};
+  bool network_lists_[4] = {false, false, false, false};  // by Network
 };
 
 }  // namespace quorvane

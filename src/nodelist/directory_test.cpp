@@ -15,8 +15,8 @@ namespace {
 using testing::checked_list;
 using testing::crlf_lines;
 
-template <typename Reader, typename... NumberedNetwork>
-ListSummary read_list(Directory& directory, std::string_view list, NumberedNetwork... network) {
+template <typename Reader, typename... Network>
+ListSummary read_list(Directory& directory, std::string_view list, Network... network) {
   Reader reader(directory, network...);
   reader.feed(list);
   return reader.finish();
@@ -54,14 +54,14 @@ TEST(Directory, TheFirstListThatHoldsASystemWins) {
 TEST(Directory, NoListOfASystemsNetworkGivesNoFields) {
   Directory directory;
   directory.want_fido_key("1:1/1");
-  directory.want_node(NumberedNetwork::kVirtualNet, 7304);
+  directory.want_node(Network::kVirtualNet, 7304);
   EXPECT_EQ(directory.look_up_fido_key("1:1/1").status, "");
   EXPECT_EQ(directory.look_up_fido_key("no address").status, "");
-  EXPECT_EQ(directory.look_up_node(NumberedNetwork::kVirtualNet, 7304).status, "");
-  read_list<BbsListReader>(directory, "~0\r\n@7304 \"Seventy\"\r\n", NumberedNetwork::kVirtualNet);
+  EXPECT_EQ(directory.look_up_node(Network::kVirtualNet, 7304).status, "");
+  read_list<BbsListReader>(directory, "~0\r\n@7304 \"Seventy\"\r\n", Network::kVirtualNet);
   EXPECT_EQ(directory.look_up_fido_key("1:1/1").status, "");
-  EXPECT_EQ(directory.look_up_node(NumberedNetwork::kVirtualNet, 7304).status, "listed");
-  EXPECT_EQ(directory.look_up_node(NumberedNetwork::kWwivLink, 7304).status, "");
+  EXPECT_EQ(directory.look_up_node(Network::kVirtualNet, 7304).status, "listed");
+  EXPECT_EQ(directory.look_up_node(Network::kWwivLink, 7304).status, "");
   read_list<PointlistReader>(directory, "");
   EXPECT_EQ(directory.look_up_fido_key("1:1/1").status, "unlisted");
   EXPECT_EQ(directory.look_up_fido_key("no address").status, "not an address");
@@ -71,9 +71,9 @@ TEST(Directory, NamesAndLocationsAndNetworkNames) {
   EXPECT_EQ(name_and_location({.name = "N", .location = "L"}), "N, L");
   EXPECT_EQ(name_and_location({.name = "N"}), "N");
   EXPECT_EQ(name_and_location({.location = "L"}), "L");
-  EXPECT_EQ(network_named("virtualnet"), NumberedNetwork::kVirtualNet);
-  EXPECT_EQ(network_named("WWIVNET"), NumberedNetwork::kWwivNet);
-  EXPECT_EQ(network_named("WWIVlink"), NumberedNetwork::kWwivLink);
+  EXPECT_EQ(network_named("virtualnet"), Network::kVirtualNet);
+  EXPECT_EQ(network_named("WWIVNET"), Network::kWwivNet);
+  EXPECT_EQ(network_named("WWIVlink"), Network::kWwivLink);
   EXPECT_EQ(network_named("Fido"), std::nullopt);
 }
 

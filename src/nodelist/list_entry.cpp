@@ -10,10 +10,10 @@ std::string name_and_location(const ListEntry& entry) {
   return entry.name + ", " + entry.location;
 }
 
-std::optional<NumberedNetwork> network_named(std::string_view name) {
-  if (equal_folded(name, "VirtualNET")) return NumberedNetwork::kVirtualNet;
-  if (equal_folded(name, "WWIVnet")) return NumberedNetwork::kWwivNet;
-  if (equal_folded(name, "WWIVlink")) return NumberedNetwork::kWwivLink;
+std::optional<Network> network_named(std::string_view name) {
+  for (Network network : {Network::kVirtualNet, Network::kWwivNet, Network::kWwivLink}) {
+    if (equal_folded(name, network_name(network))) return network;
+  }
   return std::nullopt;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/network.h"
+
 namespace quorvane {
 
 /// The status words of a lookup.
@@ -33,11 +35,9 @@ std::string name_and_location(const ListEntry& entry);
 
 enum class ListKind { kNodelist, kPointlist, kBbsList };
 
-/// The networks whose BBS lists are read: those with 16-bit node numbers.
-enum class NumberedNetwork { kVirtualNet, kWwivNet, kWwivLink };
-
-/// The network named `name` ("VirtualNET", "WWIVnet", "WWIVlink"), letter case ignored.
-std::optional<NumberedNetwork> network_named(std::string_view name);
+/// The network with 16-bit node numbers, whose BBS lists are read, named `name`
+/// ("VirtualNET", "WWIVnet", "WWIVlink"), letter case ignored.
+std::optional<Network> network_named(std::string_view name);
 
 enum class CheckValue { kNone, kMatched, kWrong };
 

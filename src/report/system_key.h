@@ -8,27 +8,11 @@
 #include <optional>
 #include <string_view>
 
+#include "core/network.h"
 #include "text/byte_search.h"
 #include "text/number_read.h"
 
 namespace quorvane {
-
-enum class Network { kFido, kVirtualNet, kWwivNet, kWwivLink };
-
-/// "Fido", "VirtualNET", "WWIVnet" or "WWIVlink".
-constexpr std::string_view network_name(Network network) {
-  switch (network) {
-    case Network::kFido:
-      return "Fido";
-    case Network::kVirtualNet:
-      return "VirtualNET";
-    case Network::kWwivNet:
-      return "WWIVnet";
-    case Network::kWwivLink:
-      break;
-  }
-  return "WWIVlink";
-}
 
 /// Whether `key` is a FidoNet address: it holds ":".
 inline bool is_fido_address(std::string_view key) {
