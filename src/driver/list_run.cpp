@@ -44,11 +44,6 @@ struct AreaOutcome {
   std::exception_ptr failed;
 };
 
-// The first line of a table format's list: its column names.
-std::string_view header_line(std::string_view table) {
-  return table.substr(0, table.find('\n') + 1);
-}
-
 // The part of the list that `count` gives in `format`.
 void list_part(ListFormat format, const AreaCount& count, AreaOutcome& outcome) {
   if (format == ListFormat::kReport) {
@@ -60,10 +55,11 @@ void list_part(ListFormat format, const AreaCount& count, AreaOutcome& outcome) 
     outcome.listed = std::move(listed);
     return;
   }
-  std::span<const ListedArea> one(&listed, 1);
-  outcome.rows = format == ListFormat::kTsv ? tsv_list(one, system_cp437_glyphs())
-                                            : csv_list(one, system_cp437_glyphs());
-  outcome.rows.erase(0, header_line(outcome.rows).size());
+  if (format == ListFormat::kTsv) {
+    append_tsv_rows(outcome.rows, listed, system_cp437_glyphs());
+  } else {
+    append_csv_rows(outcome.rows, listed, system_cp437_glyphs());
+  }
 }
 
 AreaCount read_area(Platform& platform, const std::string& area, const ScanHelpers& helpers) {
@@ -111,7 +107,8 @@ class AreaReaders {
       return pieces;
     }
     pieces.reserve(outcomes_.size() + 1);
-    if (format_ != ListFormat::kReport) pieces.push_back(tsv_or_csv_of_nothing());
+    if (format_ == ListFormat::kTsv) pieces.push_back(tsv_header());
+    if (format_ == ListFormat::kCsv) pieces.push_back(csv_header());
     for (AreaOutcome& outcome : outcomes_) pieces.push_back(std::move(outcome.rows));
     return pieces;
   }
@@ -172,12 +169,6 @@ class AreaReaders {
         }
       }
     }
-  }
-
-  // The table format's list of no area: its header line alone.
-  std::string tsv_or_csv_of_nothing() const {
-    return format_ == ListFormat::kTsv ? tsv_list({}, system_cp437_glyphs())
-                                       : csv_list({}, system_cp437_glyphs());
   }
 
   Platform& platform_;
