@@ -1,6 +1,5 @@
 #include "driver/command_line.h"
 
-#include <charconv>
 #include <optional>
 
 #include "driver/argument.h"
@@ -9,6 +8,7 @@
 #include "driver/run.h"
 #include "driver/usage_problem.h"
 #include "report/line_writers.h"
+#include "text/whole_number.h"
 
 #ifndef QUORVANE_VERSION
 #error "the build passes the project's version as QUORVANE_VERSION"
@@ -149,9 +149,8 @@ std::optional<ListFormat> format_named(std::string_view name) {
 }
 
 std::optional<unsigned> jobs_named(std::string_view text) {
-  unsigned jobs = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
-  if (error != std::errc() || end != text.data() + text.size() || jobs == 0) return std::nullopt;
+  std::optional<unsigned> jobs = whole_number<unsigned>(text);
+  if (jobs == 0u) return std::nullopt;
   return jobs;
 }
 

@@ -4,24 +4,16 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <charconv>
 
 #include "platform/os_error.h"
+#include "text/whole_number.h"
 
 namespace quorvane {
 
 std::optional<int> named_descriptor(std::string_view path) {
   if (path == "/dev/stdin") return 0;
   for (std::string_view directory : {"/dev/fd/", "/proc/self/fd/"}) {
-    if (!path.starts_with(directory)) continue;
-    std::string_view digits = path.substr(directory.size());
-    int number = -1;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-        number < 0) {
-      return std::nullopt;
-    }
-    return number;
+    if (path.starts_with(directory)) return whole_number<int>(path.substr(directory.size()));
   }
   return std::nullopt;
 }
