@@ -140,7 +140,12 @@ const Fault* FaultPlatform::fault_for(Operation operation, const std::string& na
 }
 
 std::unique_ptr<File> FaultPlatform::wrap(std::unique_ptr<File> file, const std::string& name) {
-  return std::make_unique<FaultFile>(std::move(file), *this, name, ++files_of_name_[name]);
+  int number;
+  {
+    std::lock_guard<std::mutex> hold(files_lock_);
+    number = ++files_of_name_[name];
+  }
+  return std::make_unique<FaultFile>(std::move(file), *this, name, number);
 }
 
 std::unique_ptr<File> FaultPlatform::open_read(const std::string& path, Location location) {

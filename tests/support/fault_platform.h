@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,7 @@ class FaultPlatform : public PlatformWrapper {
   std::unique_ptr<File> wrap(std::unique_ptr<File> file, const std::string& name);
 
   std::vector<Rule> rules_;
+  std::mutex files_lock_;                     // a list run opens its areas on several threads
   std::map<std::string, int> files_of_name_;  // how many files of each name were opened
   int output_writes_ = 0;
   std::string output_;
