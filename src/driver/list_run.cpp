@@ -20,18 +20,11 @@
 #include "listing/report_list.h"
 #include "listing/table_formats.h"
 #include "platform/cp437_conversion.h"
-#include "platform/helper_thread.h"
 #include "platform/memory_reuse.h"
 #include "scan/area_scan.h"
 
 namespace quorvane {
 namespace {
-
-// A thread that is never started: with several areas read at once, each area's scan does
-// its reads itself rather than start helpers of its own.
-std::thread no_thread(std::function<void()>) {
-  return {};
-}
 
 // How one area ended: its part of the list, or the failure (or other exception) that ended
 // its reading. The part is made where the area was read, so that the areas' sorts and rows
@@ -88,7 +81,9 @@ class AreaReaders {
         outcomes_(areas_.size()),
         first_failed_(areas_.size()) {
     const std::vector<std::string>& areas = areas_;
-    helpers_.start_thread = jobs > 1 && areas.size() > 1 ? no_thread : start_beside;
+    // With several areas read at once, each area's scan does its reads itself rather than
+    // start helpers of its own.
+    if (jobs <= 1 || areas.size() <= 1) helpers_.threads = &platform;
     helpers_.stop_requested = [&platform] { return platform.stop_requested(); };
     start(std::min<std::size_t>(jobs, areas.size()));
   }
@@ -238,8 +233,8 @@ void read_node_lists(Platform& platform, NodeLists& lists, std::span<const AreaC
   }
 }
 
-unsigned default_jobs() {
-  return spare_processors() + 1;
+unsigned default_jobs(const Platform& platform) {
+  return platform.spare_processors() + 1;
 }
 
 // Writes the whole list, given in `pieces`, where the request sends it.
@@ -273,7 +268,7 @@ int report_failure(Platform& platform, const Failure& failure, const std::string
 
 int run_list(Platform& platform, const ListRequest& request,
              const std::vector<NodeListFile>& node_lists) {
-  unsigned jobs = request.jobs != 0 ? request.jobs : default_jobs();
+  unsigned jobs = request.jobs != 0 ? request.jobs : default_jobs(platform);
   std::optional<AreaReaders> readers;
   std::optional<NodeLists> lists;
   try {

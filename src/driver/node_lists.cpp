@@ -164,13 +164,13 @@ struct NodeLists::BesideCheck {
     feed_part(file, reader, length);
     parts[j].summary = reader.finish(j == 0 ? value() : 0);
   }
-  void start(ThreadStarter start_thread, Directory& directory) {
-    check_pass.thread = start_thread([this] { run_check(); });
+  void start(Threads& threads, Directory& directory) {
+    check_pass.thread = threads.start_thread([this] { run_check(); });
     if (!pieces) return;
-    pieces_pass.thread = start_thread([this] { run_pieces(); });
+    pieces_pass.thread = threads.start_thread([this] { run_pieces(); });
     if (!pieces_pass.thread.joinable()) return;
     for (std::size_t j = 1; j < parts.size(); ++j) {
-      parts[j].thread = start_thread([this, j, &directory] { run_part(j, directory); });
+      parts[j].thread = threads.start_thread([this, j, &directory] { run_part(j, directory); });
     }
   }
   void join() {
@@ -220,9 +220,8 @@ constexpr unsigned kMostPieces = 8;
 
 }  // namespace
 
-NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files,
-                     ThreadStarter start_thread)
-    : start_thread_(start_thread) {
+NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files)
+    : threads_(platform) {
   for (const NodeListFile& file : files) {
     std::unique_ptr<BesideCheck> check;
     try {
@@ -235,9 +234,9 @@ NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files,
         check->check_pass.file = platform.open_read(file.file, Location::kOpenNodeList);
       }
       if (check && file.kind == ListKind::kNodelist && size >= kPiecesFrom &&
-          spare_processors() > 0) {
+          threads_.spare_processors() > 0) {
         check->pieces_pass.file = platform.open_read(file.file, Location::kOpenNodeList);
-        unsigned count = std::min(kMostPieces, spare_processors() + 1);
+        unsigned count = std::min(kMostPieces, threads_.spare_processors() + 1);
         check->pieces = std::make_unique<NodelistPieces>(size, count);
         check->parts.resize(count);
         for (std::size_t j = 1; j < count; ++j) {
@@ -248,7 +247,7 @@ NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files,
       join_checks();  // the destructor does not run for a constructor that throws
       throw NodeListFailure{failure, file.file};
     }
-    if (check) check->start(start_thread, directory_);
+    if (check) check->start(threads_, directory_);
     checks_.push_back(std::move(check));
     read_.push_back({.file = file, .summary = {}});
   }
@@ -300,7 +299,8 @@ ListSummary NodeLists::read_in_pieces(std::size_t i) {
   check.tell([&check] { check.go = BesideCheck::Go::kRead; });
   for (std::size_t j = 1; j < count; ++j) {
     if (check.parts[j].thread.joinable()) continue;
-    check.parts[j].thread = start_thread_([&check, j, this] { check.run_part(j, directory_); });
+    check.parts[j].thread =
+        threads_.start_thread([&check, j, this] { check.run_part(j, directory_); });
   }
   try {
     check.read_part(0, *open_[i], directory_);

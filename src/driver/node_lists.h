@@ -13,7 +13,6 @@
 #include "driver/command_line.h"
 #include "listing/listed_system.h"
 #include "nodelist/directory.h"
-#include "platform/helper_thread.h"
 #include "platform/platform.h"
 
 namespace quorvane {
@@ -34,10 +33,9 @@ class NodeLists {
  public:
   /// Opens every list in the order given; a list that cannot be opened throws
   /// NodeListFailure at 450. The check value of each nodelist and pointlist is worked out
-  /// from then on, on a thread that `start_thread` starts beside the caller's scan of the
+  /// from then on, on a thread that the platform starts beside the caller's scan of the
   /// areas (by read() itself when it starts none).
-  NodeLists(Platform& platform, const std::vector<NodeListFile>& files,
-            ThreadStarter start_thread = start_beside);
+  NodeLists(Platform& platform, const std::vector<NodeListFile>& files);
   ~NodeLists();
   NodeLists(const NodeLists&) = delete;
   NodeLists& operator=(const NodeLists&) = delete;
@@ -70,7 +68,7 @@ class NodeLists {
   /// Reads list `i` in the pieces its first pass cut it into, at once.
   ListSummary read_in_pieces(std::size_t i);
 
-  ThreadStarter start_thread_;
+  Threads& threads_;
   Directory directory_;
   std::vector<std::unique_ptr<File>> open_;
   std::vector<std::unique_ptr<BesideCheck>> checks_;  // one per list; none for BBS lists

@@ -14,16 +14,22 @@
 namespace quorvane {
 namespace {
 
-std::thread no_thread(std::function<void()>) {
-  return {};
-}
+// The system platform, with threads that are refused, or refused every second time they
+// are asked for (the first given): some passes and pieces are made on threads, the others on
+// the caller's.
+class RationedThreads : public PlatformWrapper {
+ public:
+  RationedThreads(Platform& target, bool every_second)
+      : PlatformWrapper(target), every_second_(every_second) {}
+  std::thread start_thread(std::function<void()> task) override {
+    if (!every_second_ || asked_++ % 2 != 0) return {};
+    return PlatformWrapper::start_thread(std::move(task));
+  }
 
-// Starts every second task asked for, the first among them: some passes and pieces are
-// made on threads, the others on the caller's.
-std::thread every_second_thread(std::function<void()> task) {
-  static std::atomic<unsigned> asked{0};
-  return asked++ % 2 == 0 ? start_beside(std::move(task)) : std::thread();
-}
+ private:
+  bool every_second_;
+  std::atomic<unsigned> asked_{0};
+};
 
 // A nodelist of over a megabyte (so that it is read in pieces where threads are had), with
 // a skipped line and points.
@@ -65,8 +71,8 @@ TEST(NodeLists, WithoutHelperThreadsTheListsReadTheSame) {
       }
     }
   }
-  NodeLists threaded(*platform, files), alone(*platform, files, no_thread),
-      some(*platform, files, every_second_thread);
+  RationedThreads none(*platform, false), every_second(*platform, true);
+  NodeLists threaded(*platform, files), alone(none, files), some(every_second, files);
   for (const std::string& key : keys) {
     threaded.want(key);
     alone.want(key);

@@ -85,7 +85,7 @@ std::vector<std::string> read_node_lists(Platform& platform, const std::vector<N
                                          File& header, File& text, TextStore& store, Tally& tally,
                                          std::vector<std::string>& warnings) {
   NodeLists lists(platform, files);
-  scan_posts(header, text, store, tally);
+  scan_posts(header, text, store, tally, {.threads = &platform});
   header.close(Location::kCloseHeader);
   for (std::size_t entry = 0; entry < tally.size(); ++entry) lists.want(tally.key(entry));
   lists.read();
@@ -126,7 +126,7 @@ int run_sequence(Platform& platform, std::string_view argument, TextStore& store
   report->truncate(0, Location::kCreateReport);
   write_banner(platform, kTitle, kDateText, report.get());
   if (lists.files.empty()) {
-    scan_posts(*header, *text, store, tally);
+    scan_posts(*header, *text, store, tally, {.threads = &platform});
     header->close(Location::kCloseHeader);
   }
   report_phase(platform, tally, std::move(unsorted), *report, work_files, suffixes);

@@ -11,6 +11,7 @@
 
 #include "core/locations.h"
 #include "platform/path_rules.h"
+#include "platform/threads.h"
 
 namespace quorvane {
 
@@ -87,9 +88,9 @@ struct SortOutcome {
   bool interrupted = false;  // ended by the stop key's own signal (Ctrl+C reaches it too)
 };
 
-class Platform {
+/// The operating system as the run sees it; its threads too (Threads).
+class Platform : public Threads {
  public:
-  virtual ~Platform() = default;
   /// Opens an existing file for reading only. When no file has exactly that name, the one
   /// entry of its directory whose name matches ignoring ASCII letter case is opened.
   virtual std::unique_ptr<File> open_read(const std::string& path, Location location) = 0;
@@ -184,6 +185,10 @@ class PlatformWrapper : public Platform {
   PathParts split_path(std::string_view path) const override { return target_.split_path(path); }
   bool is_directory(const std::string& path) const override { return target_.is_directory(path); }
   std::string current_directory() const override { return target_.current_directory(); }
+  std::thread start_thread(std::function<void()> task) override {
+    return target_.start_thread(std::move(task));
+  }
+  unsigned spare_processors() const override { return target_.spare_processors(); }
 
  protected:
   Platform& target() { return target_; }

@@ -141,6 +141,12 @@ class PosixPlatform : public Platform {
     return name ? std::string(name.get()) : std::string();
   }
 
+  std::thread start_thread(std::function<void()> task) override {
+    return system_threads().start_thread(std::move(task));
+  }
+
+  unsigned spare_processors() const override { return system_threads().spare_processors(); }
+
  private:
   // Keeps a descriptor of its own for the work file `path` that this run has just made and
   // holds open on `fd`: held open, the file keeps its identity (on some file systems a file's

@@ -365,6 +365,12 @@ class WindowsPlatform : public Platform {
     return narrow(name);
   }
 
+  std::thread start_thread(std::function<void()> task) override {
+    return system_threads().start_thread(std::move(task));
+  }
+
+  unsigned spare_processors() const override { return system_threads().spare_processors(); }
+
  private:
   std::unique_ptr<Console> console_;
   HANDLE report_lock_ = INVALID_HANDLE_VALUE;  // keeps the report file's lock after its close

@@ -78,9 +78,10 @@ class GatewayTexts {
     if (!own_read_offset(record)) return;
     decided_ = true;
     if (!file_.reads_concurrently() || left < kPostsWorthReadingAhead) return;
-    unsigned readers = helpers_.text_readers.value_or(spare_processors());
-    if (!helpers_.text_readers && readers < 2) return;  // one beside the scan: slower than none
-    ahead_.emplace(file_, std::min(readers, TextReadAhead::kMostHelpers), helpers_.start_thread);
+    if (helpers_.threads == nullptr) return;
+    unsigned readers = helpers_.threads->spare_processors();
+    if (readers < 2) return;  // one beside the scan: slower than none
+    ahead_.emplace(file_, std::min(readers, TextReadAhead::kMostHelpers), *helpers_.threads);
     if (!ahead_->started()) ahead_.reset();
   }
 

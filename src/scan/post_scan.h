@@ -4,11 +4,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <thread>
 
-#include "platform/helper_thread.h"
 #include "platform/platform.h"
+#include "platform/threads.h"
 #include "scan/limits.h"
 #include "scan/tally.h"
 #include "scan/text_store.h"
@@ -20,12 +18,11 @@ namespace quorvane {
 /// (more than 32,767).
 std::uint64_t record_count(std::uint64_t length, Limits limits = Limits::kClassic);
 
-/// Where the scan's helper threads come from: the system by default; the tests give threads
-/// wherever they run, on one processor too.
+/// What the scan may use besides its files.
 struct ScanHelpers {
-  ThreadStarter start_thread = start_beside;
-  /// Threads that read texts ahead, up to 4; nothing for as many as the spare processors.
-  std::optional<unsigned> text_readers;
+  /// Where the threads that read texts ahead come from (as many as there are spare
+  /// processors, up to 4); none when not given.
+  Threads* threads = nullptr;
   /// Asked every 65,536 records, when given: true ends the scan there with Stopped (a list
   /// run's stop key; the classic run stops at its console output instead).
   std::function<bool()> stop_requested{};

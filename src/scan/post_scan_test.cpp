@@ -9,12 +9,12 @@
 #include "support/area_builder.h"
 #include "support/failure_of.h"
 #include "support/memory_file.h"
-#include "support/plain_thread.h"
+#include "support/test_threads.h"
 
 namespace quorvane {
 namespace {
 
-using testing::plain_thread;
+using testing::PlainThreads;
 
 using testing::AreaBuilder;
 using testing::MemoryFile;
@@ -165,9 +165,9 @@ ScanOutcome scan_reading_ahead(const AreaBuilder& area, bool ahead, std::uint64_
   TextStore store;
   Tally tally(store);
   ScanOutcome outcome;
-  outcome.failure = testing::failure_of([&] {
-    scan_posts(header, text, store, tally, {plain_thread, 3});
-  });
+  PlainThreads threads(3);
+  outcome.failure =
+      testing::failure_of([&] { scan_posts(header, text, store, tally, {.threads = &threads}); });
   outcome.entries = tally.entries();
   outcome.concurrent_reads = text.concurrent_reads.load();
   return outcome;

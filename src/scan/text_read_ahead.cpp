@@ -5,13 +5,13 @@
 
 namespace quorvane {
 
-TextReadAhead::TextReadAhead(File& file, unsigned helpers, ThreadStarter start_thread)
+TextReadAhead::TextReadAhead(File& file, unsigned helpers, Threads& threads)
     : file_(file),
       count_(std::clamp(helpers, 1u, kMostHelpers)),
       slots_(std::make_unique<Slot[]>(kSlots)),
       queues_(std::make_unique<Queues[]>(count_)) {
   for (unsigned h = 0; h < count_; ++h) {
-    std::thread helper = start_thread([this, h] { read_for(h); });
+    std::thread helper = threads.start_thread([this, h] { read_for(h); });
     if (!helper.joinable()) break;
     helpers_.push_back(std::move(helper));
   }

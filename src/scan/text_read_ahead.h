@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/helper_thread.h"
 #include "platform/platform.h"
+#include "platform/threads.h"
 #include "scan/work_queue.h"
 
 namespace quorvane {
@@ -23,8 +23,8 @@ namespace quorvane {
 class TextReadAhead {
  public:
   /// Reads pieces of `file` (which must read concurrently) on `helpers` threads, 1 to 4, each
-  /// started by `start_thread`; none when a thread cannot be had (started() is false then).
-  TextReadAhead(File& file, unsigned helpers, ThreadStarter start_thread);
+  /// started by `threads`; none when a thread cannot be had (started() is false then).
+  TextReadAhead(File& file, unsigned helpers, Threads& threads);
   /// Stops the helpers and waits for the reads under way.
   ~TextReadAhead();
   TextReadAhead(const TextReadAhead&) = delete;

@@ -8,13 +8,13 @@
 
 #include "support/failure_of.h"
 #include "support/memory_file.h"
-#include "support/plain_thread.h"
 #include "support/random_text.h"
+#include "support/test_threads.h"
 
 namespace quorvane {
 namespace {
 
-using testing::plain_thread;
+using testing::PlainThreads;
 
 using ConcurrentFile = testing::ConcurrentMemoryFile;
 
@@ -35,7 +35,8 @@ TEST(TextReadAhead, GivesEachPostThePieceAReadGivesWithAnyNumberOfHelpers) {
   for (unsigned helpers = 1; helpers <= TextReadAhead::kMostHelpers; ++helpers) {
     SCOPED_TRACE(helpers);
     ConcurrentFile file(bytes);
-    TextReadAhead ahead(file, helpers, plain_thread);
+    PlainThreads threads;
+    TextReadAhead ahead(file, helpers, threads);
     ASSERT_TRUE(ahead.started());
     std::mt19937_64 random(helpers);
     std::vector<std::pair<std::uint64_t, std::size_t>> asked;  // offset, bytes asked
@@ -64,7 +65,8 @@ TEST(TextReadAhead, GivesEachPostThePieceAReadGivesWithAnyNumberOfHelpers) {
 TEST(TextReadAhead, AFailedReadIsTheFailureOfItsPostAndOfNoOther) {
   const std::string bytes = some_bytes(100000);
   ConcurrentFile file(bytes, true, 5000);
-  TextReadAhead ahead(file, 3, plain_thread);
+  PlainThreads threads;
+  TextReadAhead ahead(file, 3, threads);
   ASSERT_TRUE(ahead.started());
   // Posts 1 to 5 at offsets 1000 to 5000, and 6 at 5000 too: 5 and 6 fail.
   for (std::uint64_t post = 1; post <= 5; ++post) ASSERT_TRUE(ahead.ask(post, post * 1000, 10));
@@ -85,21 +87,18 @@ TEST(TextReadAhead, AFailedReadIsTheFailureOfItsPostAndOfNoOther) {
 }
 
 TEST(TextReadAhead, HelpersThatCannotAllStartLeaveNoneRunning) {
-  static int started;
-  started = 0;
-  auto first_only = [](std::function<void()> task) {
-    return ++started == 1 ? std::thread(std::move(task)) : std::thread();
-  };
+  PlainThreads first_only(3, 1);
   ConcurrentFile file(some_bytes(1000));
   TextReadAhead ahead(file, 4, first_only);
   EXPECT_FALSE(ahead.started());
-  EXPECT_EQ(started, 2);
+  EXPECT_EQ(first_only.asked, 2);
 }
 
 TEST(TextReadAhead, EndsWithPiecesAskedAndNotTaken) {
   ConcurrentFile file(some_bytes(100000));
   {
-    TextReadAhead ahead(file, 4, plain_thread);
+    PlainThreads threads;
+    TextReadAhead ahead(file, 4, threads);
     for (std::uint64_t post = 1; ahead.ask(post, post * 100, 256); ++post) {
     }
   }
