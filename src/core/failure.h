@@ -60,6 +60,10 @@ struct Failure {
   /// them ("locked by another process (process 1234); waited 60 s"); empty: the code's and the
   /// location's.
   std::string says{};
+  /// The file the failure concerns, as the user named it, where the operation that failed
+  /// knows it better than its location does (an area of several, a node list); empty: the
+  /// location's own.
+  std::string file{};
 };
 
 /// The cause of `failure` in the words of its diagnostic ("no such file").

@@ -62,7 +62,8 @@ std::string failure_diagnostic(const Failure& failure, std::string_view argument
                                const Platform& platform, const RunProgress& progress) {
   std::string line(kProgramName);
   line += ": ";
-  std::string name = concerned_name(failure.location, argument, platform);
+  std::string name =
+      failure.file.empty() ? concerned_name(failure.location, argument, platform) : failure.file;
   if (!name.empty()) line += name + ": ";  // a failure inside the program concerns no file
   line += failure_says(failure);
   std::string helps = what_helps(failure, platform, progress);

@@ -35,7 +35,8 @@ struct RunProgress {
   std::size_t posts = 0;    // the posts counted so far
 };
 
-/// "quorvane: NAME: CAUSE (error CODE at LOCATION)", without a line end. Where the user can
+/// "quorvane: NAME: CAUSE (error CODE at LOCATION)", without a line end; NAME is the
+/// failure's own file where it carries one, else the name its location concerns. Where the user can
 /// act on more than the cause, the cause is followed by "; " and what helps: how many systems
 /// and posts were read before the area proved to hold more systems than the report can list
 /// (9, 14), the directory the report is written to when it cannot be (70 or 75 at 100).

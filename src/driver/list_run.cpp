@@ -290,8 +290,6 @@ int run_list(Platform& platform, const ListRequest& request,
                              ? request.output
                              : request.areas[readers ? readers->failed_area() : 0];
       return report_failure(platform, failure, name);
-    } catch (const NodeListFailure& failure) {
-      return report_failure(platform, failure.failure, failure.file);
     } catch (const std::bad_alloc&) {
       return report_failure(platform, {code::kOutOfMemory, Location::kTakeMemory}, "");
     } catch (const std::exception&) {

@@ -243,9 +243,10 @@ NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files)
           check->parts[j].file = platform.open_read(file.file, Location::kOpenNodeList);
         }
       }
-    } catch (const Failure& failure) {
+    } catch (Failure& failure) {
       join_checks();  // the destructor does not run for a constructor that throws
-      throw NodeListFailure{failure, file.file};
+      failure.file = file.file;
+      throw;
     }
     if (check) check->start(threads_, directory_);
     checks_.push_back(std::move(check));
@@ -278,8 +279,9 @@ void NodeLists::read() {
       bool in_pieces = checks_[i] && checks_[i]->pieces && checks_[i]->cut().size() > 1;
       read_[i].summary = in_pieces ? read_in_pieces(i) : read_whole(i);
       if (checks_[i]) checks_[i]->close();
-    } catch (const Failure& failure) {
-      throw NodeListFailure{failure, read_[i].file.file};
+    } catch (Failure& failure) {
+      failure.file = read_[i].file.file;
+      throw;
     }
     open_[i].reset();
   }

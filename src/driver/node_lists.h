@@ -17,12 +17,6 @@
 
 namespace quorvane {
 
-/// A failure of a node list (at 450 or 451), with the file as its option named it.
-struct NodeListFailure {
-  Failure failure;
-  std::string file;
-};
-
 /// One list as read.
 struct ReadNodeList {
   NodeListFile file;
@@ -32,7 +26,8 @@ struct ReadNodeList {
 class NodeLists {
  public:
   /// Opens every list in the order given; a list that cannot be opened throws
-  /// NodeListFailure at 450. The check value of each nodelist and pointlist is worked out
+  /// a Failure at 450 that names
+  /// the file as its option named it. The check value of each nodelist and pointlist is worked out
   /// from then on, on a thread that the platform starts beside the caller's scan of the
   /// areas (by read() itself when it starts none).
   NodeLists(Platform& platform, const std::vector<NodeListFile>& files);
@@ -43,7 +38,7 @@ class NodeLists {
   /// Wants the system of the origin key `key`, so that reading keeps its entry.
   void want(std::string_view key);
   /// Reads every list, first to last, and closes it; the first list holding a system wins.
-  /// A read that fails throws NodeListFailure at 451.
+  /// A read that fails throws a Failure at 451 that names the file.
   void read();
 
   /// The warnings of the lists read, one line each without the program's name: a check value

@@ -152,8 +152,6 @@ int run(Platform& platform, std::string_view argument,
       status = run_sequence(platform, argument, store, tally, work_files, lists);
     } catch (const Failure& failure) {  // the trap: files are closed by now
       status = classic_trap(platform, failure, argument, tally, work_files);
-    } catch (const NodeListFailure& failure) {
-      status = trap(platform, failure.failure, failure.file);
     } catch (const std::bad_alloc&) {
       status = classic_trap(platform, {code::kOutOfMemory, Location::kTakeMemory}, argument, tally,
                             work_files);
