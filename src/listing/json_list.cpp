@@ -51,21 +51,55 @@ Json area_object(const ListedArea& area, const ListColumns& columns, const Cp437
           {"systems", std::move(systems)}};
 }
 
+// `dumped` (a value's indented text) as it stands `depth` levels deep in the document: every
+// line after its first indented by two blanks a level more. No string of a dumped value holds
+// a line end (the JSON text escapes it), so each one starts a line of the text.
+void append_nested(std::string& out, const std::string& dumped, int depth) {
+  const std::string line_start = "\n" + std::string(2 * static_cast<std::size_t>(depth), ' ');
+  std::size_t from = 0;
+  for (std::size_t at; (at = dumped.find('\n', from)) != std::string::npos; from = at + 1) {
+    out.append(dumped, from, at - from).append(line_start);
+  }
+  out.append(dumped, from);
+}
+
+// Indented by two blanks; the glyphs are UTF-8, so nothing is replaced: a glyph table that
+// held a broken sequence would give U+FFFD in its place rather than a document that is not
+// UTF-8.
+std::string dumped(const Json& value) {
+  return value.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
 }  // namespace
 
-std::string json_list(std::span<const ListedArea> areas, const Cp437Glyphs& glyphs,
-                      const ListColumns& columns, std::span<const JsonNodeList> lists) {
-  Json listed = Json::array();
-  for (const ListedArea& area : areas) listed.push_back(area_object(area, columns, glyphs));
-  Json document = {{"version", kJsonListVersion}, {"areas", std::move(listed)}};
+std::string json_start() {
+  return "{\n  \"version\": " + std::to_string(kJsonListVersion) + ",\n  \"areas\": [";
+}
+
+void append_json_area(std::string& out, std::size_t index, const ListedArea& area,
+                      const Cp437Glyphs& glyphs, const ListColumns& columns) {
+  out += index == 0 ? "\n    " : ",\n    ";
+  append_nested(out, dumped(area_object(area, columns, glyphs)), 2);
+}
+
+std::string json_end(std::size_t areas, const Cp437Glyphs& glyphs, const ListColumns& columns,
+                     std::span<const JsonNodeList> lists) {
+  std::string out = areas == 0 ? "]" : "\n  ]";
   if (columns.identity) {
     Json node_lists = Json::array();
     for (const JsonNodeList& list : lists) node_lists.push_back(list_object(list, glyphs));
-    document["lists"] = std::move(node_lists);
+    out += ",\n  \"lists\": ";
+    append_nested(out, dumped(node_lists), 1);
   }
-  // The glyphs are UTF-8, so nothing is replaced; a glyph table that held a broken sequence
-  // would give U+FFFD in its place rather than a document that is not UTF-8.
-  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return out + "\n}\n";
+}
+
+std::string json_list(std::span<const ListedArea> areas, const Cp437Glyphs& glyphs,
+                      const ListColumns& columns, std::span<const JsonNodeList> lists) {
+  std::string out = json_start();
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    append_json_area(out, i, areas[i], glyphs, columns);
+  return out + json_end(areas.size(), glyphs, columns, lists);
 }
 
 }  // namespace quorvane

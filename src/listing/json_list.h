@@ -1,4 +1,4 @@
-// The JSON format of a list: one document, made with the JSON library,
+// The JSON format of a list: one document, each value made with the JSON library,
 //   {"version": 1, "areas": [{"area": ..., "posts": ..., "systems": [
 //     {"network": ..., "node": ..., "posts": ..., "via": ...}, ...]}, ...]}
 // "version" is raised when a field changes its meaning.
@@ -27,6 +27,20 @@ struct JsonNodeList {
   std::optional<bool> check_matched{};  // none for a list without a check value
   std::uint64_t entries = 0;            // the entries it held for the lookup
 };
+
+/// The document's start, up to the opening of "areas".
+std::string json_start();
+
+/// Appends the `index`th area (from 0) of the document's "areas", with the separator before
+/// it: what json_list() holds of it, so that the areas can be made apart (on several threads)
+/// and joined in order between json_start() and json_end().
+void append_json_area(std::string& out, std::size_t index, const ListedArea& area,
+                      const Cp437Glyphs& glyphs, const ListColumns& columns = {});
+
+/// The document's end after `areas` areas: the close of "areas", with `columns.identity` the
+/// array "lists" of `lists`, the close of the document and a line feed.
+std::string json_end(std::size_t areas, const Cp437Glyphs& glyphs, const ListColumns& columns = {},
+                     std::span<const JsonNodeList> lists = {});
 
 /// The JSON document of `areas`, in the order given, indented by two blanks and ended by a
 /// line feed. `area`, `node` (and the identity fields, with `columns.identity`: each absent

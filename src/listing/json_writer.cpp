@@ -1,0 +1,35 @@
+// The JSON format's writer: the document's start, each area's object, and its end with the
+// node lists read (json_list.h).
+#include "listing/json_list.h"
+#include "listing/list_writer.h"
+
+namespace quorvane {
+namespace {
+
+class JsonWriter : public ListWriter {
+ public:
+  explicit JsonWriter(const WriterContext& context)
+      : context_(context), columns_{.identity = context.names != nullptr} {}
+  std::string start() const override { return json_start(); }
+  std::string area_part(std::size_t index, const AreaCount& count) const override {
+    std::string part;
+    append_json_area(part, index, named_area(count, context_.names), context_.glyphs, columns_);
+    return part;
+  }
+  std::string end(std::size_t areas) const override {
+    if (context_.names == nullptr) return json_end(areas, context_.glyphs, columns_);
+    return json_end(areas, context_.glyphs, columns_, context_.names->lists_read());
+  }
+
+ private:
+  const WriterContext context_;
+  const ListColumns columns_;
+};
+
+}  // namespace
+
+std::unique_ptr<ListWriter> make_json_writer(const WriterContext& context) {
+  return std::make_unique<JsonWriter>(context);
+}
+
+}  // namespace quorvane

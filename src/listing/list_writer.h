@@ -1,0 +1,48 @@
+// A list's bytes, made by the writer of its format: the list's start, one part per area in
+// the order given, and its end. Parts are made from the areas' counts, several at once on as
+// many threads, and written in turn between the start and the end.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "console/cp437.h"
+#include "listing/list_format.h"
+#include "listing/system_names.h"
+#include "scan/area_count.h"
+
+namespace quorvane {
+
+class ListWriter {
+ public:
+  virtual ~ListWriter() = default;
+  /// The bytes before the first area's part (the tables' header line).
+  virtual std::string start() const = 0;
+  /// The part of the area whose count is `count`, the `index`th of the list (from 0). May be
+  /// called for several areas at once.
+  virtual std::string area_part(std::size_t index, const AreaCount& count) const = 0;
+  /// The bytes after the parts of `areas` areas.
+  virtual std::string end(std::size_t areas) const = 0;
+};
+
+/// What a writer makes its list with.
+struct WriterContext {
+  /// The glyphs that stand for the bytes of keys and names that are not printable ASCII.
+  const Cp437Glyphs& glyphs;
+  /// The run's node lists: with them, the list tells who each system is (report lines gain
+  /// names; tsv and csv the columns name, location, sysop and status; json those fields and
+  /// the array "lists"). None without node lists.
+  const SystemNames* names = nullptr;
+};
+
+/// The writer of `format`; `context` must outlive it.
+std::unique_ptr<ListWriter> make_list_writer(ListFormat format, const WriterContext& context);
+
+// Each format's writer, in its own file.
+#define QUORVANE_DECLARE_WRITER(id, name, several) \
+  std::unique_ptr<ListWriter> make_##name##_writer(const WriterContext& context);
+QUORVANE_LIST_FORMATS(QUORVANE_DECLARE_WRITER)
+#undef QUORVANE_DECLARE_WRITER
+
+}  // namespace quorvane

@@ -1,0 +1,28 @@
+// The report format's writer: the one area's report file bytes (report_list()).
+#include "listing/list_writer.h"
+#include "listing/report_list.h"
+
+namespace quorvane {
+namespace {
+
+class ReportWriter : public ListWriter {
+ public:
+  explicit ReportWriter(const WriterContext& context) : names_(context.names) {}
+  std::string start() const override { return {}; }
+  std::string area_part(std::size_t, const AreaCount& count) const override {
+    if (names_ == nullptr) return report_list(count);
+    return report_list(count, [this](std::string_view key) { return names_->report_suffix(key); });
+  }
+  std::string end(std::size_t) const override { return {}; }
+
+ private:
+  const SystemNames* names_;
+};
+
+}  // namespace
+
+std::unique_ptr<ListWriter> make_report_writer(const WriterContext& context) {
+  return std::make_unique<ReportWriter>(context);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,13 @@
+#include "listing/system_names.h"
+
+namespace quorvane {
+
+ListedArea named_area(const AreaCount& count, const SystemNames* names) {
+  ListedArea listed = list_area(count);
+  if (names != nullptr) {
+    for (ListedSystem& system : listed.systems) system.identity = names->identity(system);
+  }
+  return listed;
+}
+
+}  // namespace quorvane
