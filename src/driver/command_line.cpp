@@ -140,14 +140,6 @@ bool match_option(std::span<const char* const> words, std::size_t& i, const Valu
   return false;
 }
 
-std::optional<ListFormat> format_named(std::string_view name) {
-  if (name == "report") return ListFormat::kReport;
-  if (name == "tsv") return ListFormat::kTsv;
-  if (name == "csv") return ListFormat::kCsv;
-  if (name == "json") return ListFormat::kJson;
-  return std::nullopt;
-}
-
 std::optional<unsigned> jobs_named(std::string_view text) {
   std::optional<unsigned> jobs = whole_number<unsigned>(text);
   if (jobs == 0u) return std::nullopt;
@@ -196,8 +188,8 @@ std::optional<std::string> take_list_option(std::span<const char* const> words, 
   std::string word = words[i];
   std::optional<std::string> value;
   if (match_option(words, i, kFormatOption, value)) {
-    if (value && !(list.format = format_named(*value)))
-      return "unknown format '" + *value + "' (report, tsv, csv or json)";
+    if (value && !(list.format = list_format_named(*value)))
+      return "unknown format '" + *value + "' (" + list_format_choices() + ")";
   } else if (match_option(words, i, kOutputOption, value)) {
     if (value && value->empty()) return "--output needs a file name, or - for standard output";
     list.output = value;
@@ -218,8 +210,11 @@ Command list_command(const ListOptions& list, std::vector<std::string> areas) {
   command.list.output = list.output.value_or("-");
   command.list.jobs = list.jobs.value_or(0);
   if (areas.empty()) return usage_error("no area named");
-  if (command.list.format == ListFormat::kReport && areas.size() > 1)
-    return usage_error(several_areas("the report format takes one area", areas));
+  if (!lists_several_areas(command.list.format) && areas.size() > 1) {
+    std::string one_only =
+        "the " + std::string(list_format_name(command.list.format)) + " format takes one area";
+    return usage_error(several_areas(one_only, areas));
+  }
   for (const std::string& area : areas) {
     if (!names_header_file(area)) return usage_error(area + ": the name must end in .DAT");
   }
@@ -270,29 +265,20 @@ std::string version_line() {
 
 int run_command_line(Platform& platform, std::span<const char* const> words) {
   Command command = parse_command_line(words);
-  int status = kCompleteStatus;
-  try {
-    switch (command.action) {
-      case Command::Action::kHelp:
-        show_lines(platform, kHelp);
-        break;
-      case Command::Action::kVersion:
-        ConsoleLines(platform).line(version_line());
-        break;
-      case Command::Action::kUsageError:
-        status = refuse(platform, command.problem);
-        break;
-      case Command::Action::kRun:
-        return run(platform, command.argument, command.node_lists);
-      case Command::Action::kList:
-        return run_list(platform, command.list, command.node_lists);
-    }
-    platform.console().flush();  // help that standard output could not take is a failure
-  } catch (const Stopped&) {
-    status = kStoppedStatus;
-  } catch (const Failure& failure) {
-    status = trap(platform, failure, command.argument);
+  if (command.action == Command::Action::kRun) {
+    return run(platform, command.argument, command.node_lists);
   }
+  if (command.action == Command::Action::kList) {
+    return run_list(platform, command.list, command.node_lists);
+  }
+  int status = run_trapped(platform, command.argument, {}, [&] {
+    int shown = kCompleteStatus;
+    if (command.action == Command::Action::kHelp) show_lines(platform, kHelp);
+    if (command.action == Command::Action::kVersion) ConsoleLines(platform).line(version_line());
+    if (command.action == Command::Action::kUsageError) shown = refuse(platform, command.problem);
+    platform.console().flush();  // help that standard output could not take is a failure
+    return shown;
+  });
   flush_console_quietly(platform);
   return status;
 }

@@ -7,13 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "listing/list_format.h"
 #include "nodelist/list_entry.h"
 #include "platform/platform.h"
 
 namespace quorvane {
-
-/// The output formats of a list run.
-enum class ListFormat { kReport, kTsv, kCsv, kJson };
 
 /// What a list run is asked for.
 struct ListRequest {

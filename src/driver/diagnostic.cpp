@@ -73,4 +73,11 @@ std::string failure_diagnostic(const Failure& failure, std::string_view argument
   return line;
 }
 
+void tell_warnings(Platform& platform, const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) {
+    platform.error_line(
+        masked_controls(std::string(kProgramName) + ": " + warning, platform.utf8_locale()));
+  }
+}
+
 }  // namespace quorvane

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/failure.h"
 #include "platform/platform.h"
@@ -42,5 +43,8 @@ struct RunProgress {
 /// (9, 14), the directory the report is written to when it cannot be (70 or 75 at 100).
 std::string failure_diagnostic(const Failure& failure, std::string_view argument,
                                const Platform& platform, const RunProgress& progress = {});
+
+/// Writes each of `warnings` to standard error as "quorvane: WARNING", masked.
+void tell_warnings(Platform& platform, const std::vector<std::string>& warnings);
 
 }  // namespace quorvane

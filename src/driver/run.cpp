@@ -29,16 +29,6 @@ void show_usage(Platform& platform, std::string_view problem) {
 
 namespace {
 
-// "Error  53  at Address  330 ", as one console line.
-void show_failure(Platform& platform, const Failure& failure) {
-  ConsoleLines(platform)
-      .text("Error ")
-      .number(failure.code)
-      .text(" at Address ")
-      .number(static_cast<double>(failure.location))
-      .end();
-}
-
 // What the run had counted by the time it failed.
 RunProgress progress_of(const Tally& tally) {
   RunProgress progress{.systems = tally.size()};
@@ -48,42 +38,12 @@ RunProgress progress_of(const Tally& tally) {
   return progress;
 }
 
-}  // namespace
-
-void flush_console_quietly(Platform& platform) {
-  try {
-    platform.console().flush();
-  } catch (const Failure&) {  // the failure being told, or the run's status, comes first
-  }
-}
-
-int trap(Platform& platform, const Failure& failure, std::string_view argument,
-         const RunProgress& progress) {
-  try {
-    show_failure(platform, failure);
-  } catch (const Failure&) {  // standard output that fails now: the diagnostic still tells
-  }
-  flush_console_quietly(platform);  // the failure line before the diagnostic, on one terminal
-  platform.error_line(masked_controls(failure_diagnostic(failure, argument, platform, progress),
-                                      platform.utf8_locale()));
-  return failure.code;
-}
-
-namespace {
-
-// The classic run's trap: a full disk first gets back the room of the work files the run
-// made.
-int classic_trap(Platform& platform, const Failure& failure, std::string_view argument,
-                 const Tally& tally, WorkFiles& work_files) {
-  if (failure.code == code::kDiskFull) work_files.remove_quietly(platform);
-  return trap(platform, failure, argument, progress_of(tally));
-}
-
 // The node lists opened, the area scanned and the lists read for its systems; gives what
 // each entry's report line gains.
-std::vector<std::string> read_node_lists(Platform& platform, const std::vector<NodeListFile>& files,
-                                         File& header, File& text, TextStore& store, Tally& tally,
-                                         std::vector<std::string>& warnings) {
+std::vector<std::string> scan_and_name_systems(Platform& platform,
+                                               const std::vector<NodeListFile>& files, File& header,
+                                               File& text, TextStore& store, Tally& tally,
+                                               std::vector<std::string>& warnings) {
   NodeLists lists(platform, files);
   scan_posts(header, text, store, tally, {.threads = &platform});
   header.close(Location::kCloseHeader);
@@ -117,7 +77,8 @@ int run_sequence(Platform& platform, std::string_view argument, TextStore& store
       platform.open_read(text_file_name(argument, platform), Location::kOpenText);
   std::vector<std::string> suffixes;
   if (!lists.files.empty()) {
-    suffixes = read_node_lists(platform, lists.files, *header, *text, store, tally, lists.warnings);
+    suffixes =
+        scan_and_name_systems(platform, lists.files, *header, *text, store, tally, lists.warnings);
   }
   // Then the report file, opened and locked against other runs, and the work files: one that
   // is refused leaves the last report as it was too. Only then is the last report emptied.
@@ -146,29 +107,21 @@ int run(Platform& platform, std::string_view argument,
   Tally tally(store);
   WorkFiles work_files;
   NodeListWork lists{.files = node_lists};
-  int status;
-  try {
-    try {
-      status = run_sequence(platform, argument, store, tally, work_files, lists);
-    } catch (const Failure& failure) {  // the trap: files are closed by now
-      status = classic_trap(platform, failure, argument, tally, work_files);
-    } catch (const std::bad_alloc&) {
-      status = classic_trap(platform, {code::kOutOfMemory, Location::kTakeMemory}, argument, tally,
-                            work_files);
-    } catch (const std::exception&) {
-      status = classic_trap(platform, {code::kOtherError, Location::kInternal}, argument, tally,
-                            work_files);
-    }
-  } catch (const Stopped&) {
-    status = kStoppedStatus;
-  }
+  const TrapStyle style{.on_failure =
+                            [&](const Failure& failure) {
+                              // A full disk first gets back the room of the work files the run
+                              // made.
+                              if (failure.code == code::kDiskFull)
+                                work_files.remove_quietly(platform);
+                            },
+                        .progress = [&tally] { return progress_of(tally); }};
+  int status = run_trapped(platform, argument, style, [&] {
+    return run_sequence(platform, argument, store, tally, work_files, lists);
+  });
   work_files.remove_unused_quietly(platform);  // an end before the sort leaves no empty one
   flush_console_quietly(platform);
   // After the console's last line: a terminal's screen is cleared before the banner.
-  for (const std::string& warning : lists.warnings) {
-    platform.error_line(
-        masked_controls(std::string(kProgramName) + ": " + warning, platform.utf8_locale()));
-  }
+  tell_warnings(platform, lists.warnings);
   return status;
 }
 
