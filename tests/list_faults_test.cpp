@@ -10,6 +10,7 @@
 #include "support/area_builder.h"
 #include "support/binary_run.h"
 #include "support/fault_platform.h"
+#include "support/node_lists.h"
 
 namespace quorvane::testing {
 namespace {
@@ -62,6 +63,43 @@ TEST(ListRunFaults, EachLeavesTheOutputFileAsItWasWithItsDiagnostic) {
     EXPECT_EQ(run.faults().shown(), "");              // the console untouched
     EXPECT_EQ(dir.contents(), before);
   }
+}
+
+TEST(ListRunFaults, NoThreadToBeHadGivesTheSameListsAndReport) {
+  TempDir dir;
+  for (const char* name : {"A1", "A2", "A3"}) sample_area().write(dir.path(), name);
+  write_file(dir.file("NODELIST.359"),
+             checked_list(crlf_lines({"Zone,1,Zone_One,Here,Keeper,-Unpublished-,300,",
+                                      "Host,105,Net_105,Here,Keeper,-Unpublished-,300,",
+                                      ",42,The_Answer,Town,Sysop,-Unpublished-,300,"})));
+  const std::vector<NodeListFile> lists = {{.kind = ListKind::kNodelist, .file = "NODELIST.359"}};
+  for (ListFormat format : {ListFormat::kTsv, ListFormat::kJson}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const ListRequest request{.format = format, .jobs = 4, .areas = {"A1.DAT", "A2.DAT", "A3.DAT"}};
+    InProcessRun threaded, alone;
+    alone.faults().refuse_threads();
+    ASSERT_EQ(threaded.run_list(dir.path(), request, lists), 0) << threaded.faults().errors();
+    ASSERT_EQ(alone.run_list(dir.path(), request, lists), 0) << alone.faults().errors();
+    EXPECT_GT(alone.faults().threads_refused(), 0);
+    EXPECT_NE(threaded.faults().output().find("The Answer"), std::string::npos);
+    EXPECT_EQ(alone.faults().output(), threaded.faults().output());
+    EXPECT_EQ(alone.faults().errors(), threaded.faults().errors());
+  }
+  // The report's lock is held until the platform ends: one run after the other.
+  std::string report, shown;
+  {
+    InProcessRun threaded;
+    ASSERT_EQ(threaded.run(dir.path(), "A1.DAT", lists), 0) << threaded.faults().errors();
+    report = read_file(dir.file("quorvane.txt"));
+    shown = threaded.faults().shown();
+  }
+  InProcessRun alone;
+  alone.faults().refuse_threads();
+  ASSERT_EQ(alone.run(dir.path(), "A1.DAT", lists), 0) << alone.faults().errors();
+  EXPECT_GT(alone.faults().threads_refused(), 0);
+  EXPECT_NE(report.find("The Answer"), std::string::npos);
+  EXPECT_EQ(read_file(dir.file("quorvane.txt")), report);
+  EXPECT_EQ(alone.faults().shown(), shown);
 }
 
 }  // namespace

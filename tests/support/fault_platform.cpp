@@ -198,6 +198,17 @@ namespace {
 constexpr int kSystemSignals[] = {SIGINT, SIGPIPE, SIGXFSZ};
 }
 
+FaultPlatform& FaultPlatform::refuse_threads() {
+  refuse_threads_ = true;
+  return *this;
+}
+
+std::thread FaultPlatform::start_thread(std::function<void()> task) {
+  if (!refuse_threads_) return PlatformWrapper::start_thread(std::move(task));
+  ++threads_refused_;
+  return {};
+}
+
 InProcessRun::InProcessRun() {
   for (int i = 0; i < 3; ++i) ::sigaction(kSystemSignals[i], nullptr, &saved_[i]);
   system_ = make_system_platform();
@@ -232,8 +243,9 @@ int InProcessRun::run(const std::string& dir, std::string_view argument,
   return run_in_directory(dir, [&] { return quorvane::run(*faults_, argument, node_lists); });
 }
 
-int InProcessRun::run_list(const std::string& dir, const ListRequest& request) {
-  return run_in_directory(dir, [&] { return quorvane::run_list(*faults_, request); });
+int InProcessRun::run_list(const std::string& dir, const ListRequest& request,
+                           const std::vector<NodeListFile>& node_lists) {
+  return run_in_directory(dir, [&] { return quorvane::run_list(*faults_, request, node_lists); });
 }
 
 }  // namespace quorvane::testing

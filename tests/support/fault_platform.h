@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -77,6 +78,8 @@ class FaultPlatform : public PlatformWrapper {
   /// new file is given up, `name` stays. (Making it fails by on_create, its writes by
   /// on_write; a list run's standard output is the name "-" for on_write.)
   FaultPlatform& on_commit(const std::string& name, Fault fault);
+  /// No thread can be had: every start_thread gives none, as a system out of threads would.
+  FaultPlatform& refuse_threads();
 
   std::unique_ptr<File> open_read(const std::string& path, Location location) override;
   std::unique_ptr<File> open_regular(const std::string& path, Location location) override;
@@ -88,6 +91,7 @@ class FaultPlatform : public PlatformWrapper {
   void write_output(std::string_view bytes, Location location) override;
   Console& console() override { return console_; }
   void error_line(std::string_view text) override { errors_.append(text).append("\n"); }
+  std::thread start_thread(std::function<void()> task) override;
 
   /// Everything the run showed on the console.
   const std::string& shown() const { return console_.shown; }
@@ -95,6 +99,8 @@ class FaultPlatform : public PlatformWrapper {
   const std::string& errors() const { return errors_; }
   /// What a list run wrote to standard output.
   const std::string& output() const { return output_; }
+  /// How many threads the run asked for and was refused.
+  int threads_refused() const { return threads_refused_; }
 
   enum class Operation { kRead, kWrite, kClose, kCreate, kRemove, kSort, kCommit };
   /// The fault for the `n`th `operation` on `name`, or nullptr.
@@ -114,6 +120,8 @@ class FaultPlatform : public PlatformWrapper {
   std::mutex files_lock_;                     // a list run opens its areas on several threads
   std::map<std::string, int> files_of_name_;  // how many files of each name were opened
   int output_writes_ = 0;
+  bool refuse_threads_ = false;
+  std::atomic<int> threads_refused_{0};
   std::string output_;
   RecordingConsole console_;
   std::string errors_;
@@ -138,8 +146,9 @@ class InProcessRun {
   /// Runs the program on `argument` in `dir` (with `node_lists`); gives its exit status.
   int run(const std::string& dir, std::string_view argument,
           const std::vector<NodeListFile>& node_lists = {});
-  /// Runs the list run `request` in `dir`; gives its exit status.
-  int run_list(const std::string& dir, const ListRequest& request);
+  /// Runs the list run `request` in `dir` (with `node_lists`); gives its exit status.
+  int run_list(const std::string& dir, const ListRequest& request,
+               const std::vector<NodeListFile>& node_lists = {});
 
  private:
   struct sigaction saved_[3];
