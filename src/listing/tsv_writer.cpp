@@ -1,31 +1,11 @@
 // The TSV format's writer: the header line, then each area's rows (table_formats.h).
-#include "listing/list_writer.h"
 #include "listing/table_formats.h"
+#include "listing/table_writer.h"
 
 namespace quorvane {
-namespace {
-
-class TsvWriter : public ListWriter {
- public:
-  explicit TsvWriter(const WriterContext& context)
-      : context_(context), columns_{.identity = context.names != nullptr} {}
-  std::string start() const override { return tsv_header(columns_); }
-  std::string area_part(std::size_t, const AreaCount& count) const override {
-    std::string rows;
-    append_tsv_rows(rows, named_area(count, context_.names), context_.glyphs, columns_);
-    return rows;
-  }
-  std::string end(std::size_t) const override { return {}; }
-
- private:
-  const WriterContext context_;
-  const ListColumns columns_;
-};
-
-}  // namespace
 
 std::unique_ptr<ListWriter> make_tsv_writer(const WriterContext& context) {
-  return std::make_unique<TsvWriter>(context);
+  return make_table_writer(context, tsv_header, append_tsv_rows);
 }
 
 }  // namespace quorvane

@@ -1,0 +1,124 @@
+#include "listing/list_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "listing/json_list.h"
+#include "listing/report_list.h"
+#include "listing/table_formats.h"
+#include "platform/cp437_conversion.h"
+
+namespace quorvane {
+namespace {
+
+// Names for the FidoNet systems alone, as a nodelist would give them.
+class FidoNames : public SystemNames {
+ public:
+  std::optional<SystemIdentity> identity(const ListedSystem& row) const override {
+    if (row.network != Network::kFido) return std::nullopt;
+    return SystemIdentity{.name = "Board " + row.node,
+                          .location = "Town, \"Quoted\"",
+                          .sysop = "Sysop",
+                          .status = "listed"};
+  }
+  std::string report_suffix(std::string_view key) const override {
+    return key.find(':') == std::string_view::npos ? "" : "  Board " + std::string(key);
+  }
+  std::vector<JsonNodeList> lists_read() const override {
+    return {{.file = "NODELIST.359", .kind = "nodelist", .day_number = 359, .entries = 2}};
+  }
+};
+
+std::vector<AreaCount> some_areas() {
+  return {{.area = "AREA1.DAT",
+           .posts = 26,
+           .systems = {{.key = " 1500", .via_gateway = false, .posts = 18},
+                       {.key = "1:105/42", .via_gateway = true, .posts = 3},
+                       {.key = "-733", .via_gateway = false, .posts = 5}}},
+          {.area = "EMPTY.DAT", .posts = 0, .systems = {}},
+          {.area = "Ü\tODD,\"NAME\".DAT",
+           .posts = 2,
+           .systems = {{.key = "2:250/1200.15", .via_gateway = true, .posts = 2}}}};
+}
+
+// The list `writer` makes of `counts`: its start, each area's part in turn, its end.
+std::string written(const ListWriter& writer, const std::vector<AreaCount>& counts) {
+  std::string out = writer.start();
+  for (std::size_t i = 0; i < counts.size(); ++i) out += writer.area_part(i, counts[i]);
+  return out + writer.end(counts.size());
+}
+
+std::vector<ListedArea> named_areas(const std::vector<AreaCount>& counts,
+                                    const SystemNames* names) {
+  std::vector<ListedArea> areas;
+  for (const AreaCount& count : counts) areas.push_back(named_area(count, names));
+  return areas;
+}
+
+TEST(ListWriter, EachFormatWritesTheWholeListOfItsAreasInTurn) {
+  const Cp437Glyphs& glyphs = system_cp437_glyphs();
+  const FidoNames fido;
+  const std::vector<AreaCount> all = some_areas();
+  for (const SystemNames* names :
+       {static_cast<const SystemNames*>(nullptr), static_cast<const SystemNames*>(&fido)}) {
+    SCOPED_TRACE(names == nullptr ? "without names" : "with names");
+    const WriterContext context{.glyphs = glyphs, .names = names};
+    const ListColumns columns{.identity = names != nullptr};
+    for (std::size_t n = 0; n <= all.size(); ++n) {
+      SCOPED_TRACE(n);
+      const std::vector<AreaCount> counts(all.begin(), all.begin() + n);
+      const std::vector<ListedArea> areas = named_areas(counts, names);
+      const std::vector<JsonNodeList> lists =
+          names ? names->lists_read() : std::vector<JsonNodeList>{};
+      EXPECT_EQ(written(*make_list_writer(ListFormat::kTsv, context), counts),
+                tsv_list(areas, glyphs, columns));
+      EXPECT_EQ(written(*make_list_writer(ListFormat::kCsv, context), counts),
+                csv_list(areas, glyphs, columns));
+      EXPECT_EQ(written(*make_list_writer(ListFormat::kJson, context), counts),
+                json_list(areas, glyphs, columns, lists));
+    }
+    const std::vector<AreaCount> one(all.begin(), all.begin() + 1);
+    const std::string report = written(*make_list_writer(ListFormat::kReport, context), one);
+    EXPECT_EQ(
+        report,
+        names ? report_list(all[0], [&](std::string_view key) { return names->report_suffix(key); })
+              : report_list(all[0]));
+    EXPECT_EQ(report.find("Board 1:105/42") != std::string::npos, names != nullptr);
+  }
+}
+
+// The JSON document made in pieces is the one the JSON library lays out whole: read back and
+// written again by it, indented by two blanks, it gives the same bytes.
+TEST(ListWriter, TheJsonMadeInPiecesIsTheDocumentLaidOutWhole) {
+  const FidoNames fido;
+  const std::vector<AreaCount> all = some_areas();
+  for (const SystemNames* names :
+       {static_cast<const SystemNames*>(nullptr), static_cast<const SystemNames*>(&fido)}) {
+    for (std::size_t n = 0; n <= all.size(); ++n) {
+      SCOPED_TRACE(n);
+      const std::vector<AreaCount> counts(all.begin(), all.begin() + n);
+      const std::string text = written(
+          *make_list_writer(ListFormat::kJson, {.glyphs = system_cp437_glyphs(), .names = names}),
+          counts);
+      EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(2) + "\n", text);
+    }
+  }
+}
+
+TEST(ListFormat, EachFormatIsFoundByItsName) {
+  for (ListFormat format :
+       {ListFormat::kReport, ListFormat::kTsv, ListFormat::kCsv, ListFormat::kJson}) {
+    EXPECT_EQ(list_format_named(list_format_name(format)), format);
+    EXPECT_EQ(lists_several_areas(format), format != ListFormat::kReport);
+  }
+  EXPECT_EQ(list_format_name(ListFormat::kCsv), "csv");
+  EXPECT_EQ(list_format_named("JSON"), std::nullopt);
+  EXPECT_EQ(list_format_named(""), std::nullopt);
+  EXPECT_EQ(list_format_choices(), "report, tsv, csv or json");
+}
+
+}  // namespace
+}  // namespace quorvane
