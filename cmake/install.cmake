@@ -2,16 +2,16 @@
 # CPack makes a .deb of the same files (the "deb" preset: cmake --workflow --preset deb).
 
 # The man page is printed by make_man from man/quorvane.1.in, the program's own tables of
-# failure codes and locations and the README's example program, so it cannot disagree with
-# the program or the README.
+# failure codes and locations and the example program examples/make_area.py, so it cannot
+# disagree with the program or with the example that the tests run.
 add_executable(make_man tools/make_man.cpp)
 target_link_libraries(make_man PRIVATE quorvane_core)
 set(quorvane_man_page ${PROJECT_BINARY_DIR}/quorvane.1)
 add_custom_command(
   OUTPUT ${quorvane_man_page}
   COMMAND make_man ${PROJECT_SOURCE_DIR}/man/quorvane.1.in ${PROJECT_VERSION}
-          ${PROJECT_SOURCE_DIR}/README.md > ${quorvane_man_page}
-  DEPENDS make_man ${PROJECT_SOURCE_DIR}/man/quorvane.1.in ${PROJECT_SOURCE_DIR}/README.md
+          ${PROJECT_SOURCE_DIR}/examples/make_area.py > ${quorvane_man_page}
+  DEPENDS make_man ${PROJECT_SOURCE_DIR}/man/quorvane.1.in ${PROJECT_SOURCE_DIR}/examples/make_area.py
   COMMENT "Writing the man page quorvane.1"
   VERBATIM)
 # Installed compressed, as Debian's rules want (man reads it all the same).
@@ -30,7 +30,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(man_page ALL DEPENDS ${quorvane_man_page} ${quorvane_man_page_gz}
                                        ${quorvane_changelog_gz})
-if(TARGET quorvane_tests)
+if(TARGET quorvane_tests)  # the e2e tests read the man page (tests/man_test.cpp)
   add_dependencies(quorvane_tests man_page)
   target_compile_definitions(quorvane_tests PRIVATE QUORVANE_MAN_PAGE="${quorvane_man_page}"
                                                     QUORVANE_VERSION="${PROJECT_VERSION}")

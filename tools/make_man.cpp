@@ -1,9 +1,9 @@
-// make_man TEMPLATE VERSION README: prints the man page quorvane.1 from its template, with
+// make_man TEMPLATE VERSION EXAMPLE: prints the man page quorvane.1 from its template, with
 // the version for "@VERSION@" and the tables of failure codes ("@CODES@"), failure locations
 // ("@LOCATIONS@") and the diagnostics' words for particular locations ("@LOCATION_CAUSES@"), in
 // ascending order, taken from the program's own lists, so the page always says what the
-// program does; "@EXAMPLE@" is the README's example program (its first ```python block), the
-// one a test runs. Built on the host and run by the build.
+// program does; "@EXAMPLE@" is the example program EXAMPLE (examples/make_area.py, which a test
+// runs), whole. Built on the host and run by the build.
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -82,17 +82,10 @@ void location_causes(std::ostream& out) {
   table(out, rows);
 }
 
-/// The lines of the first ```python block of the README read from `in`, as roff input text;
-/// false when there is none.
+/// The lines read from `in`, as roff input text; false when there is none.
 bool example(std::istream& in, std::ostream& out) {
-  std::string line;
-  while (std::getline(in, line) && line != "```python") {
-  }
   bool found = false;
-  while (std::getline(in, line) && line != "```") {
-    out << roff_text(line) << '\n';
-    found = true;
-  }
+  for (std::string line; std::getline(in, line); found = true) out << roff_text(line) << '\n';
   return found;
 }
 
@@ -100,11 +93,11 @@ bool example(std::istream& in, std::ostream& out) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "usage: make_man TEMPLATE VERSION README\n";
+    std::cerr << "usage: make_man TEMPLATE VERSION EXAMPLE\n";
     return 2;
   }
-  std::ifstream in(argv[1]), readme(argv[3]);
-  if (!in || !readme) {
+  std::ifstream in(argv[1]), program(argv[3]);
+  if (!in || !program) {
     std::cerr << "make_man: cannot read " << (in ? argv[3] : argv[1]) << '\n';
     return 1;
   }
@@ -116,8 +109,8 @@ int main(int argc, char** argv) {
     } else if (line == "@LOCATION_CAUSES@") {
       location_causes(std::cout);
     } else if (line == "@EXAMPLE@") {
-      if (!example(readme, std::cout)) {
-        std::cerr << "make_man: " << argv[3] << " holds no ```python block\n";
+      if (!example(program, std::cout)) {
+        std::cerr << "make_man: " << argv[3] << " is empty\n";
         return 1;
       }
     } else {
