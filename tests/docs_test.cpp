@@ -1,35 +1,123 @@
-// The README's tables of failure codes, failure locations and the diagnostics' words say what
-// the program does, and its example program writes an area that the program lists.
+// What the documents show is what the program does: the failure codes and locations they
+// name are the program's own, the runs the README shows give what it shows, and the examples
+// in examples/ (the area writer, the node lists, the hourly page) run as documented.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/locations.h"
 #include "support/area_builder.h"
 #include "support/binary_run.h"
+#include "support/lines.h"
 
 namespace quorvane::testing {
 namespace {
 
-TEST(Docs, ReadmeListsEveryFailureCodeAndLocation) {
-  const std::string readme = read_file(std::string(QUORVANE_SOURCE_DIR) + "/README.md");
-  ASSERT_FALSE(readme.empty());
-  for (const CodeInfo& c : all_codes()) {
-    std::string row = "| " + std::to_string(c.code) + " | " + std::string(c.cause) + " | " +
-                      std::string(c.says) + " |\n";
-    EXPECT_NE(readme.find(row), std::string::npos) << row;
+const std::string kSource = QUORVANE_SOURCE_DIR;
+
+/// The man page's text with its escapes "\-" and "\e" read back.
+std::string man_text() {
+  std::string page = read_file(QUORVANE_MAN_PAGE), out;
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    if (page[i] == '\\' && i + 1 < page.size() && (page[i + 1] == '-' || page[i + 1] == 'e')) {
+      out += page[++i] == '-' ? '-' : '\\';
+    } else {
+      out += page[i];
+    }
   }
-  for (const LocationInfo& s : all_locations()) {
-    std::string row = "| " + std::to_string(static_cast<unsigned>(s.location)) + " | " +
-                      std::string(s.what) + " | " + std::string(s.concerns) + " |\n";
-    EXPECT_NE(readme.find(row), std::string::npos) << row;
+  return out;
+}
+
+TEST(Docs, TheFailuresTheyNameAreThePrograms) {
+  std::set<int> codes;
+  for (const CodeInfo& c : all_codes()) codes.insert(c.code);
+  std::set<unsigned> locations;
+  for (const LocationInfo& s : all_locations()) locations.insert(static_cast<unsigned>(s.location));
+  RunResult help = run_in(TempDir().path(), {.args = {"--help"}});
+  ASSERT_EQ(help.status, 0);
+  const std::vector<std::pair<std::string, std::string>> documents = {
+      {"README.md", read_file(kSource + "/README.md")},
+      {"CONTRIBUTING.md", read_file(kSource + "/CONTRIBUTING.md")},
+      {"the man page", man_text()},
+      {"--help", help.output}};
+  // "75 at 110", "error 53 at 450", "(75 at 110 or 111)"
+  const std::regex failure(R"((\d+) at (\d+)( or (\d+))?)");
+  std::size_t named = 0;
+  for (const auto& [name, text] : documents) {
+    ASSERT_FALSE(text.empty()) << name;
+    for (std::sregex_iterator at(text.begin(), text.end(), failure), end; at != end; ++at) {
+      ++named;
+      const std::smatch& m = *at;
+      EXPECT_TRUE(codes.count(std::stoi(m[1]))) << name << ": " << m[0];
+      EXPECT_TRUE(locations.count(std::stoul(m[2]))) << name << ": " << m[0];
+      if (m[4].matched) {
+        EXPECT_TRUE(locations.count(std::stoul(m[4]))) << name << ": " << m[0];
+      }
+    }
   }
-  for (const LocationCause& c : all_location_causes()) {
-    std::string row = "| " + std::to_string(c.code) + " at " +
-                      std::to_string(static_cast<unsigned>(c.location)) + " | " +
-                      std::string(c.says) + " |\n";
-    EXPECT_NE(readme.find(row), std::string::npos) << row;
+  EXPECT_GT(named, 20u);  // the pattern finds what the documents name
+}
+
+/// The lines that a fenced block of `markdown` shows after its line `command` and the "..."
+/// that stands for the banner, up to the block's end; empty when there is no such line.
+std::vector<std::string> shown_after(const std::string& markdown, const std::string& command) {
+  std::vector<std::string> lines = lines_of(markdown), shown;
+  auto at = std::find(lines.begin(), lines.end(), command);
+  if (at == lines.end() || ++at == lines.end() || *at != "...") return shown;
+  for (++at; at < lines.end() && *at != "```"; ++at) shown.push_back(*at);
+  return shown;
+}
+
+/// The words after the last "quorvane " of a command line shown as "$ ...".
+std::vector<std::string> arguments_of(const std::string& command) {
+  std::vector<std::string> words;
+  std::string rest = command.substr(command.rfind("quorvane ") + 9);
+  for (std::size_t at = 0; at < rest.size();) {
+    std::size_t end = std::min(rest.find(' ', at), rest.size());
+    words.push_back(rest.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+/// A copy of examples/ (the sample area and the node lists) in `dir`.
+void copy_examples(const TempDir& dir) {
+  for (const char* name :
+       {"AREA1.DAT", "AREA1.bin", "NODELIST.359", "POINTS24.359", "BBSLIST.NET"}) {
+    write_file(dir.file(name), read_file(kSource + "/examples/" + name));
+  }
+}
+
+TEST(Docs, TheReadmesRunsShowWhatTheProgramShows) {
+  const std::string readme = read_file(kSource + "/README.md");
+  for (const std::string command : {"$ cd examples && quorvane AREA1.DAT",
+                                    "$ quorvane --nodelist=NODELIST.359 --pointlist=POINTS24.359 "
+                                    "--bbslist=VirtualNET=BBSLIST.NET AREA1.DAT"}) {
+    std::vector<std::string> shown = shown_after(readme, command);
+    ASSERT_FALSE(shown.empty()) << "README.md shows no run " << command;
+    std::string expected = banner_console();
+    for (const std::string& line : shown) expected += line + "\n";
+    TempDir dir;
+    copy_examples(dir);
+    RunResult run = run_in(dir.path(), {.args = arguments_of(command)});
+    EXPECT_EQ(run.status, 0) << command;
+    EXPECT_EQ(run.errors, "") << command;  // the nodelist's check value matches, no line skipped
+    EXPECT_EQ(run.output, expected) << command;
+  }
+}
+
+TEST(Docs, TheReadmeShowsTheListFilesOfExamplesWhole) {
+  const std::string readme = read_file(kSource + "/README.md");
+  for (const char* name : {"NODELIST.359", "POINTS24.359", "BBSLIST.NET"}) {
+    const std::string list = read_file(kSource + "/examples/" + name);
+    ASSERT_FALSE(list.empty()) << name;
+    EXPECT_NE(readme.find("`examples/" + std::string(name) + "`"), std::string::npos) << name;
+    EXPECT_NE(readme.find("\n```\n" + list + "```\n"), std::string::npos) << name;
   }
 }
 
@@ -70,25 +158,12 @@ TEST(Docs, TheLicenceIsMitAndTheDebianCopyrightFileCarriesItsText) {
   EXPECT_EQ(expat_licence(copyright), permission);
 }
 
-/// The lines of the first ```python block of `markdown`, each ending "\n"; empty for none.
-std::string python_block(const std::string& markdown) {
-  const std::string open = "\n```python\n";
-  std::size_t start = markdown.find(open);
-  if (start == std::string::npos) return "";
-  start += open.size();
-  std::size_t end = markdown.find("\n```\n", start);
-  return end == std::string::npos ? "" : markdown.substr(start, end + 1 - start);
-}
-
-TEST(Docs, TheMessageAreaExampleWritesAnAreaThatIsListed) {
-  const std::string readme = read_file(std::string(QUORVANE_SOURCE_DIR) + "/README.md");
-  const std::string example = python_block(readme);
-  ASSERT_FALSE(example.empty()) << "README.md holds no ```python block";
+TEST(Docs, TheExampleProgramWritesAnAreaThatIsListed) {
   TempDir dir;
-  write_file(dir.file("example.py"), example);
-  RunResult written = run_in(dir.path(), {.args = {"example.py"}, .program = "python3"});
+  RunResult written =
+      run_in(dir.path(), {.args = {kSource + "/examples/make_area.py"}, .program = "python3"});
   ASSERT_EQ(written.status, 0) << written.errors;
-  ASSERT_EQ(dir.entries(), (std::vector<std::string>{"MYAREA.DAT", "MYAREA.bin", "example.py"}));
+  ASSERT_EQ(dir.entries(), (std::vector<std::string>{"MYAREA.DAT", "MYAREA.bin"}));
   EXPECT_EQ(read_file(dir.file("MYAREA.DAT")).size(), kRecordBytes);
 
   RunResult listed = run_in(dir.path(), {.args = {"MYAREA.DAT"}});
@@ -96,8 +171,47 @@ TEST(Docs, TheMessageAreaExampleWritesAnAreaThatIsListed) {
   EXPECT_EQ(listed.status, 0) << listed.errors;
   EXPECT_EQ(listed.output, banner_console() + line + "\n");
   EXPECT_EQ(read_file(dir.file("quorvane.txt")), banner_file() + line + "\r\n");
-  // The README says what the listing shows.
-  EXPECT_NE(readme.find("`quorvane MYAREA.DAT` then lists `" + line + "`"), std::string::npos);
+  // The man page, which holds the program, says what the listing shows.
+  EXPECT_NE(man_text().find("then lists\n.RB \\(lq \"" + line + "\" \\(rq"), std::string::npos);
+}
+
+// examples/hourly-page.sh, run as cron would run it, against the binary under test.
+TEST(Docs, TheHourlyPageScriptPublishesTheListsWhole) {
+  if (under_runner()) GTEST_SKIP() << "the script runs the binary itself, not through the runner";
+  TempDir areas, page;
+  copy_examples(areas);
+  write_file(areas.file("AREA2.DAT"), read_file(kSource + "/examples/AREA1.DAT"));
+  write_file(areas.file("AREA2.bin"), read_file(kSource + "/examples/AREA1.bin"));
+  const RunOptions hourly{.args = {kSource + "/examples/hourly-page.sh", areas.path(), page.path(),
+                                   "--nodelist=NODELIST.359"},
+                          .extra_env = {"QUORVANE=" + test_binary()},
+                          .program = "/bin/sh"};
+  RunResult published = run_in(areas.path(), hourly);
+  ASSERT_EQ(published.status, 0) << published.errors;
+  EXPECT_EQ(published.errors, "");
+  EXPECT_EQ(page.entries(), (std::vector<std::string>{"areas.csv", "areas.json"}));
+  for (const char* format : {"json", "csv"}) {
+    RunResult direct =
+        run_in(areas.path(), {.args = {"--format=" + std::string(format), "--nodelist=NODELIST.359",
+                                       "AREA1.DAT", "AREA2.DAT"}});
+    ASSERT_EQ(direct.status, 0) << direct.errors;
+    EXPECT_EQ(read_file(page.file("areas." + std::string(format))), direct.output) << format;
+  }
+  EXPECT_NE(read_file(page.file("areas.csv")).find("AREA2.DAT,Fido,1:105/42,3,gateway,The Answer"),
+            std::string::npos);
+  // A list run writes nothing beside the areas.
+  EXPECT_EQ(areas.entries(),
+            (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "AREA2.DAT", "AREA2.bin",
+                                      "BBSLIST.NET", "NODELIST.359", "POINTS24.359"}));
+
+  // An area that cannot be read fails the hour: the last page stays as it was.
+  const std::string json = read_file(page.file("areas.json"));
+  write_file(areas.file("AREA3.DAT"), "");  // no AREA3.bin
+  RunResult failed = run_in(areas.path(), hourly);
+  EXPECT_EQ(failed.status, 53);
+  EXPECT_EQ(failed.errors, "quorvane: AREA3.bin: no such file (error 53 at 111)\n");
+  EXPECT_EQ(read_file(page.file("areas.json")), json);
+  EXPECT_EQ(page.entries(), (std::vector<std::string>{"areas.csv", "areas.json"}));
 }
 
 }  // namespace
