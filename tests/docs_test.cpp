@@ -43,6 +43,7 @@ TEST(Docs, TheFailuresTheyNameAreThePrograms) {
   const std::vector<std::pair<std::string, std::string>> documents = {
       {"README.md", read_file(kSource + "/README.md")},
       {"CONTRIBUTING.md", read_file(kSource + "/CONTRIBUTING.md")},
+      {"docs/ARCHITECTURE.md", read_file(kSource + "/docs/ARCHITECTURE.md")},
       {"the man page", man_text()},
       {"--help", help.output}};
   // "75 at 110", "error 53 at 450", "(75 at 110 or 111)"
