@@ -1,5 +1,5 @@
 // Windows error numbers (GetLastError values) turned into failure codes by their cause. Plain
-// numbers, so the table builds and is tested on every platform; os_error_win32.cpp uses it.
+// numbers, so the table builds and is tested on every platform; win32/os_error.cpp uses it.
 #pragma once
 
 namespace quorvane {

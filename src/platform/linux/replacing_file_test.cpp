@@ -1,3 +1,5 @@
+#include "platform/replacing_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -6,7 +8,6 @@
 #include <map>
 #include <optional>
 
-#include "platform/replacing_file.h"
 #include "support/area_builder.h"
 #include "support/binary_run.h"
 #include "support/failure_of.h"

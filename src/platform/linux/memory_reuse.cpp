@@ -1,6 +1,6 @@
-#include <cstdlib>  // defines __GLIBC__ on the GNU C library
-
 #include "platform/memory_reuse.h"
+
+#include <cstdlib>  // defines __GLIBC__ on the GNU C library
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -1,10 +1,10 @@
+#include "platform/threads.h"
+
 #include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <system_error>
-
-#include "platform/threads.h"
 
 namespace quorvane {
 namespace {

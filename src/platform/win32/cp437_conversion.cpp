@@ -1,10 +1,10 @@
 #define WIN32_LEAN_AND_MEAN
+#include "platform/cp437_conversion.h"
+
 #include <windows.h>
 
 #include <array>
 #include <string>
-
-#include "platform/cp437_conversion.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,6 @@
 #define WIN32_LEAN_AND_MEAN
+#include "platform/replacing_file.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -8,8 +10,7 @@
 #include "platform/new_file_names.h"
 #include "platform/os_error.h"
 #include "platform/path_rules.h"
-#include "platform/replacing_file.h"
-#include "platform/wide_text_win32.h"
+#include "platform/win32/wide_text.h"
 
 namespace quorvane {
 namespace {

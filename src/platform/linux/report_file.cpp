@@ -1,6 +1,6 @@
 // The report file on POSIX: the lock waited for a bounded time, and the last report emptied by
 // the first write rather than at the open.
-#include "platform/report_file_posix.h"
+#include "platform/linux/report_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,10 +14,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/linux/process.h"
+#include "platform/linux/stream_write.h"
 #include "platform/lock_wait.h"
 #include "platform/os_error.h"
-#include "platform/process_posix.h"
-#include "platform/stream_write_posix.h"
 
 namespace quorvane {
 namespace {

@@ -1,3 +1,5 @@
+#include "platform/system_platform.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -15,8 +17,7 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "platform/mapped_file_posix.h"
-#include "platform/system_platform.h"
+#include "platform/linux/mapped_file.h"
 #include "support/area_builder.h"
 #include "support/binary_run.h"
 #include "support/refused_allocation.h"

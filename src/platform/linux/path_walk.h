@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/locations.h"
-#include "platform/fd_guard_posix.h"
+#include "platform/linux/fd_guard.h"
 
 namespace quorvane {
 

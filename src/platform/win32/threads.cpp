@@ -1,6 +1,6 @@
-#include <system_error>
-
 #include "platform/threads.h"
+
+#include <system_error>
 
 namespace quorvane {
 namespace {

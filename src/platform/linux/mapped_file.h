@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/locations.h"
-#include "platform/fd_guard_posix.h"
+#include "platform/linux/fd_guard.h"
 #include "platform/platform.h"
 
 namespace quorvane {

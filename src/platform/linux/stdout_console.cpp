@@ -1,3 +1,5 @@
+#include "platform/stdout_console.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -7,10 +9,9 @@
 
 #include "console/screen.h"
 #include "platform/cp437_conversion.h"
-#include "platform/locale_posix.h"
+#include "platform/linux/locale.h"
+#include "platform/linux/stream_write.h"
 #include "platform/os_error.h"
-#include "platform/stdout_console.h"
-#include "platform/stream_write_posix.h"
 
 namespace quorvane {
 namespace {

@@ -1,9 +1,9 @@
+#include "platform/cp437_conversion.h"
+
 #include <iconv.h>
 
 #include <array>
 #include <string>
-
-#include "platform/cp437_conversion.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/locale_posix.h"
+#include "platform/linux/locale.h"
 
 #include <langinfo.h>
 #include <locale.h>

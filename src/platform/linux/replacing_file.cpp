@@ -1,3 +1,5 @@
+#include "platform/replacing_file.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +17,6 @@
 #include "platform/new_file_names.h"
 #include "platform/os_error.h"
 #include "platform/path_rules.h"
-#include "platform/replacing_file.h"
 
 namespace quorvane {
 namespace {

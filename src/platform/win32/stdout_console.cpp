@@ -5,6 +5,8 @@
 // else the bytes pass unchanged with "\n" after each line, as on POSIX, so a captured list
 // reads the same on both.
 #define WIN32_LEAN_AND_MEAN
+#include "platform/stdout_console.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include "console/screen.h"
 #include "platform/cp437_conversion.h"
 #include "platform/os_error.h"
-#include "platform/stdout_console.h"
 
 namespace quorvane {
 namespace {

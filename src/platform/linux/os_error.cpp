@@ -1,8 +1,9 @@
+#include "platform/os_error.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
 
-#include "platform/os_error.h"
 #include "platform/path_rules.h"
 
 namespace quorvane {

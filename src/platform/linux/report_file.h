@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/locations.h"
-#include "platform/mapped_file_posix.h"
+#include "platform/linux/mapped_file.h"
 
 namespace quorvane {
 

@@ -2,6 +2,8 @@
 // console window, Ctrl+C and Ctrl+Break through a console control handler, and the sort run
 // by the command interpreter named by COMSPEC.
 #define WIN32_LEAN_AND_MEAN
+#include "platform/system_platform.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -16,8 +18,7 @@
 #include "platform/os_error.h"
 #include "platform/replacing_file.h"
 #include "platform/stdout_console.h"
-#include "platform/system_platform.h"
-#include "platform/wide_text_win32.h"
+#include "platform/win32/wide_text.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/lookup_posix.h"
+#include "platform/linux/lookup.h"
 
 #include <dirent.h>
 #include <fcntl.h>

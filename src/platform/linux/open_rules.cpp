@@ -1,7 +1,7 @@
-// The open rules on POSIX: links followed only when trusted, on the way (path_walk_posix.h)
+// The open rules on POSIX: links followed only when trusted, on the way (linux/path_walk.h)
 // and at the last component; hard links and files that someone else could have put under
 // the name refused; an earlier run's leftovers removed only when they are the user's own.
-#include "platform/open_rules_posix.h"
+#include "platform/linux/open_rules.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 
 #include <cerrno>
 
-#include "platform/fd_guard_posix.h"
+#include "platform/linux/fd_guard.h"
+#include "platform/linux/path_walk.h"
 #include "platform/os_error.h"
-#include "platform/path_walk_posix.h"
 
 namespace quorvane {
 namespace {

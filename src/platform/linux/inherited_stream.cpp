@@ -1,4 +1,4 @@
-#include "platform/inherited_stream_posix.h"
+#include "platform/linux/inherited_stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // POSIX file reads and writes: pread, and mapped windows guarded against SIGBUS for the files
 // whose pages are cheap to map.
-#include "platform/mapped_file_posix.h"
+#include "platform/linux/mapped_file.h"
 
 #include <sys/mman.h>
 #include <sys/resource.h>

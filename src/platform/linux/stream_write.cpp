@@ -1,4 +1,4 @@
-#include "platform/stream_write_posix.h"
+#include "platform/linux/stream_write.h"
 
 #include <poll.h>
 #include <unistd.h>

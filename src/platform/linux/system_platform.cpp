@@ -1,6 +1,8 @@
-// PosixPlatform: the POSIX files (mapped_file_posix.h), the open rules (open_rules_posix.h) and
-// the report file (report_file_posix.h) wired to the process (process_posix.h) and the
-// case-insensitive lookup (lookup_posix.h).
+// PosixPlatform: the POSIX files (mapped_file.h), the open rules (open_rules.h) and
+// the report file (report_file.h) wired to the process (process.h) and the
+// case-insensitive lookup (lookup.h).
+#include "platform/system_platform.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,21 +14,20 @@
 #include <optional>
 #include <string>
 
-#include "platform/fd_guard_posix.h"
-#include "platform/inherited_stream_posix.h"
-#include "platform/locale_posix.h"
+#include "platform/linux/fd_guard.h"
+#include "platform/linux/inherited_stream.h"
+#include "platform/linux/locale.h"
+#include "platform/linux/lookup.h"
+#include "platform/linux/mapped_file.h"
+#include "platform/linux/open_rules.h"
+#include "platform/linux/path_walk.h"
+#include "platform/linux/process.h"
+#include "platform/linux/report_file.h"
+#include "platform/linux/stream_write.h"
 #include "platform/lock_wait.h"
-#include "platform/lookup_posix.h"
-#include "platform/mapped_file_posix.h"
-#include "platform/open_rules_posix.h"
 #include "platform/os_error.h"
-#include "platform/path_walk_posix.h"
-#include "platform/process_posix.h"
 #include "platform/replacing_file.h"
-#include "platform/report_file_posix.h"
 #include "platform/stdout_console.h"
-#include "platform/stream_write_posix.h"
-#include "platform/system_platform.h"
 
 namespace quorvane {
 namespace {

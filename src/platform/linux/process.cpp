@@ -1,4 +1,4 @@
-#include "platform/process_posix.h"
+#include "platform/linux/process.h"
 
 #include <fcntl.h>
 #include <spawn.h>
