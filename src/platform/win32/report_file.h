@@ -1,0 +1,26 @@
+// The report file on Windows: opened through a link too, and locked against other runs with
+// LockFileEx for a bounded wait, the lock held past the file's close.
+#pragma once
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "core/locations.h"
+#include "platform/platform.h"
+
+namespace quorvane {
+
+/// The report file at `path` (Platform::create_report), opened for writing and created when
+/// missing, a link followed (making one takes rights that only the sysop gives), anything
+/// but a plain file refused, and locked: while another process holds the lock, says so once
+/// on standard error and waits up to `wait` seconds (then failure 75), ending the wait with
+/// Stopped when the stop key is pressed. Its close hands a duplicate of its handle to
+/// `lock_holder`, which keeps the lock until it is closed. The file keeps the last report
+/// until truncate(0) empties it.
+std::unique_ptr<File> open_report_file(const std::string& path, double wait, HANDLE& lock_holder,
+                                       Location location);
+
+}  // namespace quorvane
