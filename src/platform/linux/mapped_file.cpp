@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/linux/stream_write.h"
 #include "platform/os_error.h"
 
 namespace quorvane {
@@ -162,14 +163,7 @@ std::uint64_t PosixFile::size(Location location) {
 }
 
 void PosixFile::write(std::string_view bytes, Location location) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) fail_os(errno, location);
-    if (put == 0) fail(code::kDiskFull, location);
-    done += static_cast<std::size_t>(put);
-  }
+  write_all(fd_, bytes, location);
 }
 
 void PosixFile::truncate(std::uint64_t length, Location location) {

@@ -131,7 +131,7 @@ int open_report_file(int dir, const std::string& name, Location location) {
   if (!S_ISLNK(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink > 1) {
     fail(code::kAccessDenied, location);
   }
-  int links_left = 40;
+  int links_left = kMaxLinks;
   WalkedPath target = walk_to_parent(dir, link_target(own.get(), location), LinkTrust::kUserOrRoot,
                                      location, links_left);
   return open_written_at(target.directory.get(), target.name, location);

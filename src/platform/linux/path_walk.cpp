@@ -65,7 +65,7 @@ WalkedPath walk_to_parent(int from, std::string_view path, LinkTrust trust, Loca
 }
 
 WalkedPath walk_to_parent(std::string_view path, LinkTrust trust, Location location) {
-  int links_left = 40;
+  int links_left = kMaxLinks;
   return walk_to_parent(AT_FDCWD, path, trust, location, links_left);
 }
 

@@ -15,6 +15,10 @@
 
 namespace quorvane {
 
+/// How many symbolic links one path may pass through in all, as the kernel's own limit: one
+/// more is 51 (ELOOP).
+inline constexpr int kMaxLinks = 40;
+
 /// Whose symbolic links a walk follows on the way to its last component.
 enum class LinkTrust {
   kUserOrRoot,       ///< the running user's or root's: the way to a file the run writes
@@ -36,7 +40,7 @@ struct WalkedPath {
 WalkedPath walk_to_parent(int from, std::string_view path, LinkTrust trust, Location location,
                           int& links_left);
 
-/// As walk_to_parent, from the current directory, with up to 40 links.
+/// As walk_to_parent, from the current directory, with up to kMaxLinks links.
 WalkedPath walk_to_parent(std::string_view path, LinkTrust trust, Location location);
 
 /// The status of the directory open on `directory`.

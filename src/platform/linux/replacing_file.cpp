@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "core/failure.h"
+#include "platform/linux/stream_write.h"
 #include "platform/new_file_names.h"
 #include "platform/os_error.h"
 #include "platform/path_rules.h"
@@ -53,16 +53,6 @@ void remove_leftovers(const std::string& path) {
     (void)::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
   ::closedir(dir);
-}
-
-void write_all(int fd, std::string_view bytes, Location location) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail_os(errno, location);
-    if (n == 0) fail(code::kDiskFull, location);
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
 }
 
 // How many names of its own a new file tries before it gives up: in a directory that others
@@ -225,22 +215,6 @@ std::unique_ptr<ReplacingFile> make_replacing_file(const std::string& path, Loca
 std::unique_ptr<ReplacingFile> make_replacing_file_by_name(const std::string& path,
                                                            Location location) {
   return std::make_unique<PosixReplacingFile>(path, location, false);
-}
-
-void write_standard_output(std::string_view bytes, Location location) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(1, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{1, POLLOUT, 0};  // a non-blocking output full for the moment
-      if (::poll(&ready, 1, -1) < 0 && errno != EINTR) fail_os(errno, location);
-    } else {
-      fail_os(n == 0 ? ENOSPC : errno, location);
-    }
-  }
 }
 
 }  // namespace quorvane

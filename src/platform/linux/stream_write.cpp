@@ -5,6 +5,9 @@
 
 #include <cerrno>
 
+#include "platform/os_error.h"
+#include "platform/replacing_file.h"
+
 namespace quorvane {
 
 bool write_whole(int fd, std::string_view bytes) {
@@ -23,6 +26,14 @@ bool write_whole(int fd, std::string_view bytes) {
     }
   }
   return true;
+}
+
+void write_all(int fd, std::string_view bytes, Location location) {
+  if (!write_whole(fd, bytes)) fail_os(errno, location);
+}
+
+void write_standard_output(std::string_view bytes, Location location) {
+  write_all(1, bytes, location);
 }
 
 void tell_standard_error(std::string_view line) {

@@ -56,7 +56,7 @@ class PosixPlatform : public Platform {
       FdGuard guard(stream);
       return make_read_file(guard);
     }
-    int links_left = 40;
+    int links_left = kMaxLinks;
     WalkedPath where =
         walk_to_parent(AT_FDCWD, path, LinkTrust::kUserRootOrOwner, location, links_left);
     int fd = open_area_file(where.directory.get(), where.name, location, links_left);

@@ -5,14 +5,10 @@
 #include <algorithm>
 
 #include "platform/os_error.h"
+#include "platform/win32/stream_write.h"
 #include "platform/win32/wide_text.h"
 
 namespace quorvane {
-namespace {
-
-constexpr DWORD kChunk = DWORD{1} << 30;
-
-}  // namespace
 
 WindowsFile::~WindowsFile() {
   if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
@@ -61,14 +57,7 @@ std::uint64_t WindowsFile::size(Location location) {
 }
 
 void WindowsFile::write(std::string_view bytes, Location location) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD put = 0;
-    DWORD ask = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, kChunk));
-    if (!::WriteFile(handle_, bytes.data() + done, ask, &put, nullptr)) fail_last_error(location);
-    if (put == 0) fail(code::kDiskFull, location);
-    done += put;
-  }
+  write_all(handle_, bytes, location);
 }
 
 void WindowsFile::truncate(std::uint64_t length, Location location) {

@@ -3,33 +3,22 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 
 #include "core/failure.h"
 #include "platform/new_file_names.h"
 #include "platform/os_error.h"
 #include "platform/path_rules.h"
+#include "platform/win32/stream_write.h"
 #include "platform/win32/wide_text.h"
 
 namespace quorvane {
 namespace {
 
-constexpr DWORD kChunk = DWORD{1} << 30;
 // How many names of its own a new file tries before it gives up (someone else makes them).
 constexpr unsigned kNamesTried = 1000;
 // How many times a rename refused for the moment is tried, 10 ms apart.
 constexpr int kRenameTries = 200;
-
-void write_all(HANDLE handle, std::string_view bytes, Location location) {
-  while (!bytes.empty()) {
-    DWORD put = 0;
-    DWORD ask = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kChunk));
-    if (!::WriteFile(handle, bytes.data(), ask, &put, nullptr)) fail_last_error(location);
-    if (put == 0) fail(code::kDiskFull, location);
-    bytes.remove_prefix(put);
-  }
-}
 
 // Whether process `id` is running: one that cannot be looked at (another user's) counts as
 // running.
@@ -128,10 +117,6 @@ class WindowsReplacingFile : public ReplacingFile {
 
 std::unique_ptr<ReplacingFile> make_replacing_file(const std::string& path, Location location) {
   return std::make_unique<WindowsReplacingFile>(path, location);
-}
-
-void write_standard_output(std::string_view bytes, Location location) {
-  write_all(::GetStdHandle(STD_OUTPUT_HANDLE), bytes, location);
 }
 
 }  // namespace quorvane

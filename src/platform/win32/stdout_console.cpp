@@ -16,13 +16,14 @@
 #include "console/screen.h"
 #include "platform/cp437_conversion.h"
 #include "platform/os_error.h"
+#include "platform/win32/stream_write.h"
 
 namespace quorvane {
 namespace {
 
 constexpr std::size_t kBufferLimit = std::size_t{1} << 16;
 constexpr int kDefaultWidth = 80;
-constexpr DWORD kChunk = DWORD{1} << 15;
+constexpr DWORD kConsoleChunk = DWORD{1} << 15;  // characters a WriteConsoleW call takes
 
 /// The number of columns at which the console wraps; 80 when it does not say.
 int console_width(HANDLE console) {
@@ -80,7 +81,7 @@ class WindowsConsole : public Console {
     std::wstring wide = console_text(buffer_);
     buffer_.clear();
     for (std::size_t done = 0; done < wide.size();) {
-      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, kChunk));
+      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, kConsoleChunk));
       DWORD written = 0;
       if (!::WriteConsoleW(console_, wide.data() + done, chunk, &written, nullptr) ||
           written == 0) {
@@ -123,19 +124,8 @@ class StreamConsole : public Console {
  private:
   // Writes and empties the buffer; the error of a write that failed, else ERROR_SUCCESS.
   DWORD write_buffer() {
-    DWORD error = ERROR_SUCCESS;
-    for (std::size_t done = 0; !dead_ && done < buffer_.size();) {
-      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, kChunk));
-      DWORD written = 0;
-      if (!::WriteFile(out_, buffer_.data() + done, chunk, &written, nullptr)) {
-        error = ::GetLastError();
-        dead_ = true;
-      } else if (written == 0) {
-        error = ERROR_DISK_FULL;
-        dead_ = true;
-      }
-      done += written;
-    }
+    DWORD error = dead_ ? ERROR_SUCCESS : write_whole(out_, buffer_);
+    if (error != ERROR_SUCCESS) dead_ = true;
     buffer_.clear();
     return error;
   }

@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -21,12 +20,11 @@
 #include "platform/win32/process.h"
 #include "platform/win32/report_file.h"
 #include "platform/win32/sort.h"
+#include "platform/win32/stream_write.h"
 #include "platform/win32/wide_text.h"
 
 namespace quorvane {
 namespace {
-
-constexpr DWORD kChunk = DWORD{1} << 30;
 
 class WindowsPlatform : public Platform {
  public:
@@ -107,12 +105,7 @@ class WindowsPlatform : public Platform {
     }
     std::string line(text);
     line += '\n';
-    for (std::size_t done = 0; done < line.size();) {
-      DWORD written = 0;
-      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(line.size() - done, kChunk));
-      if (!::WriteFile(err, line.data() + done, chunk, &written, nullptr) || written == 0) return;
-      done += written;
-    }
+    (void)write_whole(err, line);
   }
 
   bool stop_requested() override { return stop_key_pressed(); }
