@@ -7,6 +7,7 @@
 #include "core/failure.h"
 #include "driver/argument.h"
 #include "driver/diagnostic.h"
+#include "driver/lock_wait_policy.h"
 #include "driver/node_lists.h"
 #include "driver/usage_problem.h"
 #include "report/banner.h"
@@ -82,7 +83,9 @@ int run_sequence(Platform& platform, std::string_view argument, TextStore& store
   }
   // Then the report file, opened and locked against other runs, and the work files: one that
   // is refused leaves the last report as it was too. Only then is the last report emptied.
-  std::unique_ptr<File> report = platform.create_report(kReportName, Location::kCreateReport);
+  std::unique_ptr<File> report = platform.create_report(
+      kReportName, report_lock_wait(platform, kReportName, Location::kCreateReport),
+      Location::kCreateReport);
   std::unique_ptr<File> unsorted = make_work_files(platform, work_files);
   report->truncate(0, Location::kCreateReport);
   write_banner(platform, kTitle, kDateText, report.get());

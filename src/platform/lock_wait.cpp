@@ -1,19 +1,27 @@
 #include "platform/lock_wait.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <cstring>
+#include <chrono>
+#include <thread>
 
 namespace quorvane {
 
-std::optional<double> lock_wait_seconds(const char* value) {
-  if (value == nullptr) return kDefaultLockWait;
-  const char* end = value + std::strlen(value);
-  double seconds = 0;
-  auto [stop, error] = std::from_chars(value, end, seconds, std::chars_format::fixed);
-  if (error != std::errc() || stop != end || !std::isfinite(seconds)) return std::nullopt;
-  if (seconds < 0 || seconds > kLongestLockWait) return std::nullopt;
-  return seconds;
+void wait_for_lock(TryLock& lock, const LockWait& wait, const std::function<bool()>& stop_requested,
+                   Location location) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  bool told = false;
+  while (!lock.try_take(location)) {
+    if (stop_requested()) throw Stopped{};
+    const double left = wait.seconds - std::chrono::duration<double>(Clock::now() - start).count();
+    if (left <= 0) throw lock_wait_failure(wait.seconds, lock.holder(), location);
+    if (!told) {
+      if (wait.on_wait) wait.on_wait();
+      told = true;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.05)));
+  }
 }
 
 std::string seconds_text(double seconds) {

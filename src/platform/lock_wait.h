@@ -1,23 +1,35 @@
-// How long a run waits for the report file's lock that another process holds: 60 seconds, or
-// what the environment variable QUORVANE_LOCK_WAIT says. After that the run gives up (75 at
-// the report's creation) rather than hang behind a lock that anyone who may read the report
-// can take and keep.
+// The wait for a lock that another process holds, the same on every system: the system only
+// tries the lock (TryLock); the wait, its bound and the stop key are this loop's. After the
+// bound the run gives up (75 at the report's creation) rather than hang behind a lock that
+// anyone who may read the report can take and keep.
 #pragma once
 
-#include <optional>
+#include <functional>
 #include <string>
 
 #include "core/failure.h"
+#include "platform/platform.h"
 
 namespace quorvane {
 
-inline constexpr const char* kLockWaitVariable = "QUORVANE_LOCK_WAIT";
-inline constexpr double kDefaultLockWait = 60;
-inline constexpr double kLongestLockWait = 86400;
+/// A lock that another process may hold, as the system takes it: one try at a time.
+class TryLock {
+ public:
+  virtual ~TryLock() = default;
+  /// Tries once to take the lock: true when it is taken, false while another process holds
+  /// it. Any other error of the system is its failure at `location`.
+  virtual bool try_take(Location location) = 0;
+  /// The process that holds the lock, where the system tells (/proc/locks on Linux); 0 when
+  /// it does not.
+  virtual long holder() { return 0; }
+};
 
-/// The wait in seconds that `value` (the variable's value, nullptr when it is unset) gives: a
-/// decimal number from 0 (do not wait) to 86400; nullopt for anything else.
-std::optional<double> lock_wait_seconds(const char* value);
+/// Takes `lock`. While another process holds it: calls `wait.on_wait` once (unless the wait
+/// is over at once, as a wait of 0 seconds is), tries again every 50 ms, and after
+/// `wait.seconds` throws lock_wait_failure naming the holder; `stop_requested` true ends the
+/// wait with Stopped.
+void wait_for_lock(TryLock& lock, const LockWait& wait, const std::function<bool()>& stop_requested,
+                   Location location);
 
 /// `seconds` as the diagnostics write it: "60", "0.5".
 std::string seconds_text(double seconds);

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -88,6 +90,12 @@ struct SortOutcome {
   bool interrupted = false;  // ended by the stop key's own signal (Ctrl+C reaches it too)
 };
 
+/// How create_report waits for the report file's lock while another process holds it.
+struct LockWait {
+  double seconds = 0;             // how long before the run gives up; 0: not at all
+  std::function<void()> on_wait;  // called once as the wait starts (to say so), if set
+};
+
 /// The operating system as the run sees it; its threads too (Threads).
 class Platform : public Threads {
  public:
@@ -105,13 +113,13 @@ class Platform : public Threads {
   /// that belongs to the running user is followed to its target (a link of anyone else is
   /// refused), the links on the way are the user's own or root's, and a file of another user's
   /// in a directory that anyone but that user may write is refused. The file is locked against
-  /// other runs: while another process holds the lock, this one says so once on standard
-  /// error and waits, for 60 seconds or what QUORVANE_LOCK_WAIT says (not a number of seconds
-  /// from 0 to 86400: failure 5), then gives up with access denied (75) naming the holder.
-  /// The lock is held until the platform ends, past the file's close. A stop key pressed
-  /// while waiting ends the wait with Stopped. The file keeps the last report until
-  /// truncate(0) empties it.
-  virtual std::unique_ptr<File> create_report(const std::string& path, Location location) = 0;
+  /// other runs: while another process holds the lock, this one calls `wait.on_wait` once and
+  /// waits, for `wait.seconds`, then gives up with access denied (75) naming the holder where
+  /// the system tells (wait_for_lock, lock_wait.h). The lock is held until the platform ends,
+  /// past the file's close. A stop key pressed while waiting ends the wait with Stopped. The
+  /// file keeps the last report until truncate(0) empties it.
+  virtual std::unique_ptr<File> create_report(const std::string& path, const LockWait& wait,
+                                              Location location) = 0;
   /// Takes away a work file that an earlier run left under `path`, by the rules create makes
   /// it by, so that a leftover that create would refuse is refused before anything is
   /// written; nothing there is no failure.
@@ -134,6 +142,8 @@ class Platform : public Threads {
   /// Writes `text` and a line end to standard error at once, unbuffered. Never fails: an
   /// error stream that went away is written to as if it were there.
   virtual void error_line(std::string_view text) = 0;
+  /// The value of the environment variable `name`; nullopt when it is not set.
+  virtual std::optional<std::string> environment(std::string_view name) const = 0;
   /// True once the user has pressed the stop key (Ctrl+C).
   virtual bool stop_requested() = 0;
   /// True when text for the user (standard error, a terminal) is read as UTF-8: where the
@@ -162,8 +172,9 @@ class PlatformWrapper : public Platform {
   std::unique_ptr<File> create(const std::string& path, Location location) override {
     return target_.create(path, location);
   }
-  std::unique_ptr<File> create_report(const std::string& path, Location location) override {
-    return target_.create_report(path, location);
+  std::unique_ptr<File> create_report(const std::string& path, const LockWait& wait,
+                                      Location location) override {
+    return target_.create_report(path, wait, location);
   }
   void remove_leftover(const std::string& path, Location location) override {
     target_.remove_leftover(path, location);
@@ -180,6 +191,9 @@ class PlatformWrapper : public Platform {
   SortOutcome sort(const SortJob& job) override { return target_.sort(job); }
   Console& console() override { return target_.console(); }
   void error_line(std::string_view text) override { target_.error_line(text); }
+  std::optional<std::string> environment(std::string_view name) const override {
+    return target_.environment(name);
+  }
   bool stop_requested() override { return target_.stop_requested(); }
   bool utf8_locale() const override { return target_.utf8_locale(); }
   PathParts split_path(std::string_view path) const override { return target_.split_path(path); }

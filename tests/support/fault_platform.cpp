@@ -162,10 +162,11 @@ std::unique_ptr<File> FaultPlatform::create(const std::string& path, Location lo
   return wrap(PlatformWrapper::create(path, location), path);
 }
 
-std::unique_ptr<File> FaultPlatform::create_report(const std::string& path, Location location) {
+std::unique_ptr<File> FaultPlatform::create_report(const std::string& path, const LockWait& wait,
+                                                   Location location) {
   if (const Fault* fault = fault_for(Operation::kCreate, path, 1))
     raise_fault(*fault, location, path);
-  return wrap(PlatformWrapper::create_report(path, location), path);
+  return wrap(PlatformWrapper::create_report(path, wait, location), path);
 }
 
 void FaultPlatform::remove(const std::string& path, Location location) {

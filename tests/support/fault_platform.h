@@ -84,7 +84,8 @@ class FaultPlatform : public PlatformWrapper {
   std::unique_ptr<File> open_read(const std::string& path, Location location) override;
   std::unique_ptr<File> open_regular(const std::string& path, Location location) override;
   std::unique_ptr<File> create(const std::string& path, Location location) override;
-  std::unique_ptr<File> create_report(const std::string& path, Location location) override;
+  std::unique_ptr<File> create_report(const std::string& path, const LockWait& wait,
+                                      Location location) override;
   void remove(const std::string& path, Location location) override;
   SortOutcome sort(const SortJob& job) override;
   std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override;

@@ -1,5 +1,5 @@
-// The report file on POSIX: the lock waited for a bounded time, and the last report emptied by
-// the first write rather than at the open.
+// The report file on POSIX: the lock tried, its holder looked up, and the last report emptied
+// by the first write rather than at the open.
 #include "platform/linux/report_file.h"
 
 #include <fcntl.h>
@@ -8,26 +8,14 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
-#include "platform/linux/process.h"
-#include "platform/linux/stream_write.h"
-#include "platform/lock_wait.h"
 #include "platform/os_error.h"
 
 namespace quorvane {
 namespace {
-
-double seconds_since(const timespec& start) {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec - start.tv_sec) +
-         static_cast<double>(now.tv_nsec - start.tv_nsec) / 1e9;
-}
 
 // The process that holds a lock on the file open on `fd`, as /proc/locks names it
 // ("1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF": the process, then the device's major
@@ -57,25 +45,16 @@ long lock_holder(int fd) {
 
 }  // namespace
 
-void lock_waiting(int fd, const std::string& path, double wait, Location location) {
-  timespec start{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
-  bool told = false;
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) fail_os(errno, location);
-    if (stop_key_pressed()) throw Stopped{};
-    double left = wait - seconds_since(start);
-    if (left <= 0) throw lock_wait_failure(wait, lock_holder(fd), location);
-    if (!told) {
-      tell_standard_error("quorvane: " + path + " is locked by another process; waiting up to " +
-                          seconds_text(wait) + " seconds for it\n");
-      told = true;
-    }
-    double pause = std::min(left, 0.05);
-    timespec step{0, static_cast<long>(pause * 1e9)};
-    ::nanosleep(&step, nullptr);
+bool DescriptorLock::try_take(Location location) {
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EWOULDBLOCK) return false;
+    if (errno != EINTR) fail_os(errno, location);
   }
+}
+
+long DescriptorLock::holder() {
+  return lock_holder(fd_);
 }
 
 ReportFile::~ReportFile() {

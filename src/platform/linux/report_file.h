@@ -1,5 +1,5 @@
-// The report file on POSIX: its lock against other runs, waited for a bounded time and held
-// past its close, and its emptying by the first write.
+// The report file on POSIX: its lock against other runs, tried by flock and held past its
+// close, and its emptying by the first write.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +8,21 @@
 
 #include "core/locations.h"
 #include "platform/linux/mapped_file.h"
+#include "platform/lock_wait.h"
 
 namespace quorvane {
 
-/// Takes the exclusive lock on `fd`; while another process holds it, says so once on
-/// standard error and waits, up to `wait` seconds: then the failure of lock_wait_failure
-/// (75, naming the holder as /proc/locks does). The stop key ends the wait with Stopped.
-void lock_waiting(int fd, const std::string& path, double wait, Location location);
+/// The exclusive lock (flock) of the file open on `fd`, which stays open meanwhile; the
+/// process that holds it as /proc/locks names it.
+class DescriptorLock : public TryLock {
+ public:
+  explicit DescriptorLock(int fd) : fd_(fd) {}
+  bool try_take(Location location) override;
+  long holder() override;
+
+ private:
+  int fd_;
+};
 
 /// The report file: its close first hands a duplicate of its descriptor to `lock_holder`,
 /// so that the lock outlives the file until the platform ends.

@@ -84,12 +84,12 @@ class PosixPlatform : public Platform {
     return file;
   }
 
-  std::unique_ptr<File> create_report(const std::string& path, Location location) override {
-    std::optional<double> wait = lock_wait_seconds(std::getenv(kLockWaitVariable));
-    if (!wait) fail(code::kOutOfDomain, location);
+  std::unique_ptr<File> create_report(const std::string& path, const LockWait& wait,
+                                      Location location) override {
     WalkedPath where = walk_to_parent(path, LinkTrust::kUserOrRoot, location);
     FdGuard fd(open_report_file(where.directory.get(), where.name, location));
-    lock_waiting(fd.get(), path, *wait, location);
+    DescriptorLock lock(fd.get());
+    wait_for_lock(lock, wait, stop_key_pressed, location);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) fail_os(errno, location);
     auto report = std::make_unique<ReportFile>(fd.get(), st.st_size != 0, report_lock_);
@@ -127,6 +127,11 @@ class PosixPlatform : public Platform {
   Console& console() override { return *console_; }
 
   void error_line(std::string_view text) override { tell_standard_error(std::string(text) + '\n'); }
+
+  std::optional<std::string> environment(std::string_view name) const override {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  }
 
   bool stop_requested() override { return stop_key_pressed(); }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <random>
 #include <string>
@@ -266,7 +267,7 @@ TEST(PosixReportFile, HoldsOnlyWhatTheRunWroteWhateverItHeldBefore) {
     testing::write_file(dir.file("quorvane.txt"), c.before);
     {
       auto platform = make_system_platform();
-      auto report = platform->create_report(dir.file("quorvane.txt"), Location::kCreateReport);
+      auto report = platform->create_report(dir.file("quorvane.txt"), {}, Location::kCreateReport);
       EXPECT_EQ(report->size(Location::kWriteBanner), c.before.size());
       if (c.emptied) {
         report->truncate(0, Location::kCreateReport);
@@ -298,11 +299,14 @@ TEST(PosixOpen, ARefusedAllocationWhileAFileIsOpenedLeavesNoDescriptorBehind) {
   TempDir dir;
   const std::string path = dir.file("quorvane.txt");
   auto platform = make_system_platform();
-  using Open = std::unique_ptr<File> (Platform::*)(const std::string&, Location);
-  const std::pair<const char*, Open> opens[] = {{"open_read", &Platform::open_read},
-                                                {"open_regular", &Platform::open_regular},
-                                                {"create", &Platform::create},
-                                                {"create_report", &Platform::create_report}};
+  using Open = std::function<std::unique_ptr<File>(Platform&, const std::string&, Location)>;
+  const std::pair<const char*, Open> opens[] = {
+      {"open_read", &Platform::open_read},
+      {"open_regular", &Platform::open_regular},
+      {"create", &Platform::create},
+      {"create_report", [](Platform& platform, const std::string& path, Location location) {
+         return platform.create_report(path, {}, location);
+       }}};
   for (auto [name, open] : opens) {
     SCOPED_TRACE(name);
     std::string left_by_last_refusal;
@@ -312,7 +316,7 @@ TEST(PosixOpen, ARefusedAllocationWhileAFileIsOpenedLeavesNoDescriptorBehind) {
       std::unique_ptr<File> file;
       testing::refuse_allocation_after(allowed);
       try {
-        file = ((*platform).*open)(path, Location::kCreateReport);
+        file = open(*platform, path, Location::kCreateReport);
       } catch (const std::bad_alloc&) {
       }
       const bool refused = testing::allocation_refused();
@@ -369,7 +373,7 @@ TEST(PosixReportFile, AFirstWriteThatFailsLeavesNothingOfTheLastReport) {
     ::signal(SIGXFSZ, SIG_IGN);
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
     auto platform = make_system_platform();
-    auto report = platform->create_report(dir.file("quorvane.txt"), Location::kCreateReport);
+    auto report = platform->create_report(dir.file("quorvane.txt"), {}, Location::kCreateReport);
     try {
       report->truncate(0, Location::kCreateReport);
       report->write("0123456789", Location::kWriteBanner);

@@ -1,5 +1,5 @@
-// The process on Windows: the stop key, the end that the stop key makes, and the standard
-// streams as the system hands them over.
+// The process on Windows: its environment, the stop key, the end that the stop key makes, and the
+// standard streams as the system hands them over.
 #include "platform/win32/process.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -24,6 +24,20 @@ BOOL WINAPI note_stop_key(DWORD event) {
 }
 
 }  // namespace
+
+std::optional<std::wstring> environment_variable(const wchar_t* name) {
+  std::wstring value(MAX_PATH, L'\0');
+  for (;;) {
+    ::SetLastError(ERROR_SUCCESS);
+    DWORD n = ::GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    if (n == 0 && ::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    if (n < value.size()) {
+      value.resize(n);
+      return value;
+    }
+    value.resize(n);  // too small: n is the size needed, with the terminating null
+  }
+}
 
 void install_stop_key() {
   ::SetConsoleCtrlHandler(note_stop_key, TRUE);

@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/failure.h"
+#include "platform/win32/process.h"
 #include "platform/win32/wide_text.h"
 
 namespace quorvane {
@@ -17,19 +19,10 @@ namespace {
 
 /// The value of COMSPEC less the blanks at its start; failure 5 when there is no COMSPEC.
 std::wstring command_interpreter(Location location) {
-  std::wstring value(MAX_PATH, L'\0');
-  for (;;) {
-    ::SetLastError(ERROR_SUCCESS);
-    DWORD n = ::GetEnvironmentVariableW(L"COMSPEC", value.data(), static_cast<DWORD>(value.size()));
-    if (n == 0 && ::GetLastError() == ERROR_ENVVAR_NOT_FOUND) fail(code::kOutOfDomain, location);
-    if (n < value.size()) {
-      value.resize(n);
-      break;
-    }
-    value.resize(n);  // too small: n is the size needed, with the terminating null
-  }
-  value.erase(0, value.find_first_not_of(L' '));
-  return value;
+  std::optional<std::wstring> value = environment_variable(L"COMSPEC");
+  if (!value) fail(code::kOutOfDomain, location);
+  value->erase(0, value->find_first_not_of(L' '));
+  return *value;
 }
 
 // STATUS_CONTROL_C_EXIT: the exit code of a process that Ctrl+C or Ctrl+Break ended.

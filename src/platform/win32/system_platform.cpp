@@ -7,12 +7,10 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/lock_wait.h"
 #include "platform/os_error.h"
 #include "platform/replacing_file.h"
 #include "platform/stdout_console.h"
@@ -63,10 +61,9 @@ class WindowsPlatform : public Platform {
     return file;
   }
 
-  std::unique_ptr<File> create_report(const std::string& path, Location location) override {
-    std::optional<double> wait = lock_wait_seconds(std::getenv(kLockWaitVariable));
-    if (!wait) fail(code::kOutOfDomain, location);
-    return open_report_file(path, *wait, report_lock_, location);
+  std::unique_ptr<File> create_report(const std::string& path, const LockWait& wait,
+                                      Location location) override {
+    return open_report_file(path, wait, report_lock_, location);
   }
 
   // create opens a leftover as it finds it and empties it, refusing what is not a plain file.
@@ -106,6 +103,11 @@ class WindowsPlatform : public Platform {
     std::string line(text);
     line += '\n';
     (void)write_whole(err, line);
+  }
+
+  std::optional<std::string> environment(std::string_view name) const override {
+    std::optional<std::wstring> value = environment_variable(wide(std::string(name)).c_str());
+    return value ? std::optional<std::string>(narrow(*value)) : std::nullopt;
   }
 
   bool stop_requested() override { return stop_key_pressed(); }
