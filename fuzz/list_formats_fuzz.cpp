@@ -26,6 +26,7 @@
 #include "property.h"
 #include "report/banner_text.h"
 #include "report/report_line.h"
+#include "support/row_fields.h"
 #include "support/utf8.h"
 
 namespace {
@@ -126,7 +127,8 @@ void check_tables(const ListedArea& listed, const Cp437Glyphs& glyphs) {
   FUZZ_CHECK(records.size() == listed.systems.size() + 1);
   FUZZ_CHECK(split(lines[0], '\t') == records[0]);
   for (std::size_t i = 0; i < listed.systems.size(); ++i) {
-    const std::vector<std::string> fields = row_fields(area_text, listed.systems[i], {}, glyphs);
+    const std::vector<std::string> fields =
+        quorvane::testing::row_fields(area_text, listed.systems[i], {}, glyphs);
     FUZZ_CHECK(fields[0] == area_text && fields[2] == glyph_text(listed.systems[i].node, glyphs));
     FUZZ_CHECK(split(lines[i + 1], '\t') == fields);
     FUZZ_CHECK(records[i + 1] == fields);

@@ -23,9 +23,4 @@ std::vector<std::string_view> column_names(const ListColumns& columns);
 /// "gateway" for posts that came through the gateway, "network" otherwise.
 std::string_view via_name(bool via_gateway);
 
-/// The fields of `system`'s row in column order, each as text whose bytes that are not
-/// printable ASCII are shown as glyphs; `area_text` is the area's name so shown already.
-std::vector<std::string> row_fields(std::string_view area_text, const ListedSystem& system,
-                                    const ListColumns& columns, const Cp437Glyphs& glyphs);
-
 }  // namespace quorvane

@@ -19,11 +19,6 @@ namespace quorvane {
 /// MoveFileExW with MOVEFILE_REPLACE_EXISTING.
 std::unique_ptr<ReplacingFile> make_replacing_file(const std::string& path, Location location);
 
-/// As make_replacing_file, with the new file made by name from the start, as where the system
-/// or the file system has no unnamed files (POSIX builds only).
-std::unique_ptr<ReplacingFile> make_replacing_file_by_name(const std::string& path,
-                                                           Location location);
-
 /// Writes all of `bytes` to standard output (Platform::write_output).
 void write_standard_output(std::string_view bytes, Location location);
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/failure.h"
+#include "platform/linux/replacing_file.h"
 #include "platform/linux/stream_write.h"
 #include "platform/new_file_names.h"
 #include "platform/os_error.h"
@@ -208,13 +209,13 @@ class PosixReplacingFile : public ReplacingFile {
 
 }  // namespace
 
-std::unique_ptr<ReplacingFile> make_replacing_file(const std::string& path, Location location) {
-  return std::make_unique<PosixReplacingFile>(path, location, true);
+std::unique_ptr<ReplacingFile> make_replacing_file(const std::string& path, Location location,
+                                                   NewFile how) {
+  return std::make_unique<PosixReplacingFile>(path, location, how == NewFile::kUnnamedFirst);
 }
 
-std::unique_ptr<ReplacingFile> make_replacing_file_by_name(const std::string& path,
-                                                           Location location) {
-  return std::make_unique<PosixReplacingFile>(path, location, false);
+std::unique_ptr<ReplacingFile> make_replacing_file(const std::string& path, Location location) {
+  return make_replacing_file(path, location, NewFile::kUnnamedFirst);
 }
 
 }  // namespace quorvane

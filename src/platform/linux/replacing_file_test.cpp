@@ -11,10 +11,12 @@
 #include "support/area_builder.h"
 #include "support/binary_run.h"
 #include "support/failure_of.h"
+#include "support/replacing_file_by_name.h"
 
 namespace quorvane {
 namespace {
 
+using testing::make_replacing_file_by_name;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -42,7 +44,7 @@ bool signals_held() {
   return ::sigismember(&now, SIGTERM) == 1 && ::sigismember(&now, SIGHUP) == 1;
 }
 
-INSTANTIATE_TEST_SUITE_P(Unnamed, ReplacingFile, ::testing::Values(&make_replacing_file));
+INSTANTIATE_TEST_SUITE_P(Unnamed, ReplacingFile, ::testing::Values(Maker{&make_replacing_file}));
 INSTANTIATE_TEST_SUITE_P(ByName, ReplacingFile, ::testing::Values(&make_replacing_file_by_name));
 
 TEST_P(ReplacingFile, ACommitPutsTheWholeFileInPlaceAndLeavesNothingElse) {
