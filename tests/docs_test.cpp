@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/failure.h"
@@ -33,6 +34,50 @@ std::string man_text() {
   return out;
 }
 
+// A failure as a document names it: "75 at 110", "error 53 at 450", "(75 at 110 or 111)".
+struct NamedFailure {
+  int code;
+  std::vector<unsigned> locations;
+  std::string text{};
+};
+
+// The digits that end just before `end` in `text`, or none.
+std::string_view digits_before(std::string_view text, std::size_t end) {
+  std::size_t begin = end;
+  while (begin > 0 && std::isdigit(static_cast<unsigned char>(text[begin - 1]))) --begin;
+  return text.substr(begin, end - begin);
+}
+
+// The digits that start at `begin` in `text`, or none.
+std::string_view digits_after(std::string_view text, std::size_t begin) {
+  std::size_t end = begin;
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+  return text.substr(begin, end - begin);
+}
+
+std::vector<NamedFailure> failures_named(std::string_view text) {
+  std::vector<NamedFailure> named;
+  for (std::size_t at = text.find(" at "); at != std::string_view::npos;
+       at = text.find(" at ", at + 1)) {
+    std::string_view code = digits_before(text, at), location = digits_after(text, at + 4);
+    if (code.empty() || location.empty()) continue;
+    NamedFailure failure{.code = std::stoi(std::string(code)),
+                         .locations = {static_cast<unsigned>(std::stoul(std::string(location)))}};
+    std::size_t end = at + 4 + location.size();
+    if (text.substr(end, 4) == " or ") {
+      std::string_view other = digits_after(text, end + 4);
+      if (!other.empty()) {
+        failure.locations.push_back(static_cast<unsigned>(std::stoul(std::string(other))));
+        end += 4 + other.size();
+      }
+    }
+    std::size_t begin = at - code.size();
+    failure.text = std::string(text.substr(begin, end - begin));
+    named.push_back(std::move(failure));
+  }
+  return named;
+}
+
 TEST(Docs, TheFailuresTheyNameAreThePrograms) {
   std::set<int> codes;
   for (const CodeInfo& c : all_codes()) codes.insert(c.code);
@@ -46,18 +91,14 @@ TEST(Docs, TheFailuresTheyNameAreThePrograms) {
       {"docs/ARCHITECTURE.md", read_file(kSource + "/docs/ARCHITECTURE.md")},
       {"the man page", man_text()},
       {"--help", help.output}};
-  // "75 at 110", "error 53 at 450", "(75 at 110 or 111)"
-  const std::regex failure(R"((\d+) at (\d+)( or (\d+))?)");
   std::size_t named = 0;
   for (const auto& [name, text] : documents) {
     ASSERT_FALSE(text.empty()) << name;
-    for (std::sregex_iterator at(text.begin(), text.end(), failure), end; at != end; ++at) {
+    for (const NamedFailure& f : failures_named(text)) {
       ++named;
-      const std::smatch& m = *at;
-      EXPECT_TRUE(codes.count(std::stoi(m[1]))) << name << ": " << m[0];
-      EXPECT_TRUE(locations.count(std::stoul(m[2]))) << name << ": " << m[0];
-      if (m[4].matched) {
-        EXPECT_TRUE(locations.count(std::stoul(m[4]))) << name << ": " << m[0];
+      EXPECT_TRUE(codes.count(f.code)) << name << ": " << f.text;
+      for (unsigned location : f.locations) {
+        EXPECT_TRUE(locations.count(location)) << name << ": " << f.text;
       }
     }
   }
