@@ -34,6 +34,9 @@ class NodelistPieces {
   /// The pieces, the first at the list's start; one alone when the list is too short or
   /// holds no line to cut at.
   const std::vector<NodelistPiece>& pieces() const { return pieces_; }
+  /// The byte before which piece `j` (from 1) of the cut does not begin, known before the
+  /// list is fed: a reader of the piece may pass over the bytes before it at once.
+  std::uint64_t earliest(std::size_t j) const { return targets_[j - 1]; }
 
  private:
   // Whether the line beginning with `first` is to be read.

@@ -74,6 +74,10 @@ TEST(NodelistPieces, PiecesReadAtOnceGiveWhatOneReaderGives) {
     first_pass.finish();
     const std::vector<NodelistPiece>& pieces = first_pass.pieces();
     EXPECT_EQ(pieces.size(), count);
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+      EXPECT_GE(pieces[i].offset, first_pass.earliest(i)) << i;
+      EXPECT_LT(pieces[i].offset - first_pass.earliest(i), 200u) << i;  // a line or two on
+    }
     std::vector<ListSummary> summaries;
     std::vector<HeldEntries> held(pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
