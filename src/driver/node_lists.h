@@ -13,6 +13,7 @@
 #include "driver/command_line.h"
 #include "listing/listed_system.h"
 #include "nodelist/directory.h"
+#include "nodelist/list_files.h"
 #include "platform/platform.h"
 
 namespace quorvane {
@@ -25,11 +26,10 @@ struct ReadNodeList {
 
 class NodeLists {
  public:
-  /// Opens every list in the order given; a list that cannot be opened throws
-  /// a Failure at 450 that names
-  /// the file as its option named it. The check value of each nodelist and pointlist is worked out
-  /// from then on, on a thread that the platform starts beside the caller's scan of the
-  /// areas (by read() itself when it starts none).
+  /// Opens every list in the order given; a list that cannot be opened throws a Failure at
+  /// 450 that names the file as its option named it. From then on the passes of each list
+  /// (list_files.h) run beside the caller's scan of the areas, on threads that the platform
+  /// starts (in read() itself when it starts none).
   NodeLists(Platform& platform, const std::vector<NodeListFile>& files);
   ~NodeLists();
   NodeLists(const NodeLists&) = delete;
@@ -56,17 +56,8 @@ class NodeLists {
   std::string suffix(std::string_view key) const;
 
  private:
-  struct BesideCheck;
-  void join_checks();
-  /// Reads list `i` whole, on the caller's thread.
-  ListSummary read_whole(std::size_t i);
-  /// Reads list `i` in the pieces its first pass cut it into, at once.
-  ListSummary read_in_pieces(std::size_t i);
-
-  Threads& threads_;
   Directory directory_;
-  std::vector<std::unique_ptr<File>> open_;
-  std::vector<std::unique_ptr<BesideCheck>> checks_;  // one per list; none for BBS lists
+  std::vector<std::unique_ptr<ListFiles>> files_;  // one for each list, until it is read
   std::vector<ReadNodeList> read_;
 };
 

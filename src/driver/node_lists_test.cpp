@@ -95,14 +95,16 @@ TEST(NodeLists, WithoutHelperThreadsTheListsReadTheSame) {
     EXPECT_EQ(some.suffix(key), alone.suffix(key)) << key;
   }
   EXPECT_EQ(some.lists()[0].summary.entries_held, b.entries_held);
+  EXPECT_EQ(threaded.warnings(), alone.warnings());
+  EXPECT_EQ(some.warnings(), alone.warnings());
   EXPECT_EQ(some.lists()[0].summary.first_skipped_line, b.first_skipped_line);
   EXPECT_EQ(alone.suffix("2:141/25"), "  Board 214125, Town");
   EXPECT_EQ(alone.look_up("3:151/1").status, "unlisted");
   EXPECT_EQ(alone.look_up("3:141/50.2").status, "listed");
 }
 
-// The readers of the pieces wait beside the scan for the systems wanted: lists never read
-// (the run failed first) release them, and the lists close without waiting for ever.
+// The passes and the passing over of the pieces run beside the scan: lists never read (the
+// run failed first) end them, and the lists close without waiting for ever.
 TEST(NodeLists, ListsNeverReadReleaseTheirReaders) {
   testing::TempDir dir;
   testing::write_file(dir.file("NODELIST"), large_nodelist());
