@@ -1,5 +1,6 @@
 #include "driver/list_run.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,21 +43,20 @@ void end_as_the_items_did(Platform& platform, const Outcomes& outcomes) {
 }
 
 // Reads every area of `areas`, `jobs` at once, each taking the next not yet taken
-// (bench/README.md, "Areas read at once"). Once an area has failed no later one starts, nor
-// any once the stop key has been pressed.
-std::vector<AreaCount> read_areas(Platform& platform, const std::vector<std::string>& areas,
-                                  unsigned jobs) {
+// (bench/README.md, "Areas read at once"), and hands each count to `take` on the thread
+// that read it. Once an area has failed no later one starts, nor any once the stop key has
+// been pressed.
+void read_areas(Platform& platform, const std::vector<std::string>& areas, unsigned jobs,
+                const std::function<void(std::size_t, AreaCount)>& take) {
   ScanHelpers helpers{.stop_requested = [&platform] { return platform.stop_requested(); }};
   // With several areas read at once, each area's scan does its reads itself rather than
   // start helpers of its own.
   if (jobs <= 1 || areas.size() <= 1) helpers.threads = &platform;
-  std::vector<AreaCount> counts(areas.size());
   Outcomes outcomes =
       parallel_for(platform, areas.size(), jobs,
-                   [&](std::size_t i) { counts[i] = read_area(platform, areas[i], helpers); },
+                   [&](std::size_t i) { take(i, read_area(platform, areas[i], helpers)); },
                    {.stop_requested = [&platform] { return platform.stop_requested(); }});
   end_as_the_items_did(platform, outcomes);
-  return counts;
 }
 
 // The lists read for the systems of `counts`, their warnings told.
@@ -107,17 +107,31 @@ int list_sequence(Platform& platform, const ListRequest& request,
                   const std::vector<NodeListFile>& node_lists) {
   const unsigned jobs = request.jobs != 0 ? request.jobs : platform.spare_processors() + 1;
   keep_freed_memory();  // each area makes and frees the same tables
+  const Cp437Glyphs& glyphs = system_cp437_glyphs();
   std::optional<NodeLists> lists;
   if (!node_lists.empty()) lists.emplace(platform, node_lists);
-  std::vector<AreaCount> counts = read_areas(platform, request.areas, jobs);
+  // Without node lists to read first, each area's part is made where the area was read, on
+  // its thread, and its count given back there (bench/README.md, "List parts made where
+  // their areas are read"); with them, the counts wait for the lists.
+  std::unique_ptr<ListWriter> writer;
+  if (!lists) writer = make_list_writer(request.format, {.glyphs = glyphs});
+  std::vector<AreaCount> counts(request.areas.size());
+  std::vector<std::string> parts(request.areas.size());
+  read_areas(platform, request.areas, jobs, [&](std::size_t i, AreaCount count) {
+    if (writer) {
+      parts[i] = writer->area_part(i, count);
+    } else {
+      counts[i] = std::move(count);
+    }
+  });
   std::optional<ListNames> names;
   if (lists) {
     read_node_lists_for(platform, *lists, counts);
     names.emplace(*lists);
+    writer = make_list_writer(request.format, {.glyphs = glyphs, .names = &*names});
+    parts = make_parts(platform, *writer, counts, jobs);
   }
-  const WriterContext context{.glyphs = system_cp437_glyphs(), .names = names ? &*names : nullptr};
-  std::unique_ptr<ListWriter> writer = make_list_writer(request.format, context);
-  write_list(platform, request, *writer, make_parts(platform, *writer, counts, jobs));
+  write_list(platform, request, *writer, parts);
   return kCompleteStatus;
 }
 
