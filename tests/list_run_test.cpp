@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <future>
 #include <map>
 #include <string>
@@ -292,6 +293,49 @@ TEST_F(ListRunTest, TheNewListKeepsThePermissionsOfTheListItReplaces) {
     EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
     EXPECT_EQ(read_file(dir_.file("list.tsv")).substr(0, kTsvHeader.size()), kTsvHeader);
   }
+}
+
+// The environment that preloads `library` into the binary under test. Under AddressSanitizer
+// the sanitizer's runtime, which the binary brings, no longer comes first among the libraries:
+// it is told not to mind.
+std::vector<std::string> preloading(const std::string& library) {
+  std::vector<std::string> env = {"LD_PRELOAD=" + library};
+  if (kSanitized) {
+    const char* given = std::getenv("ASAN_OPTIONS");
+    env.push_back("ASAN_OPTIONS=" + std::string(given != nullptr ? given : "") +
+                  ":verify_asan_link_order=0");
+  }
+  return env;
+}
+
+// The new list's flush to disk fails, as on a disk that can no longer write (a preloaded
+// library fails every fsync of a regular file with EIO): the run ends in 72 at 403 before the
+// new list has a name, and list.tsv keeps its bytes and its mode, with nothing left beside it.
+TEST_F(ListRunTest, AFailedFlushOfTheNewListLeavesTheOldOneAsItWas) {
+#ifndef QUORVANE_FAILING_FSYNC_SHIM
+  GTEST_SKIP() << "a library preloaded into the run, which only POSIX builds make";
+#else
+  if (under_runner()) GTEST_SKIP() << "a library preloaded into a POSIX process";
+  sample_area().write(dir_.path(), "A1");
+  write_file(dir_.file("list.tsv"), "the last good list\n");
+  ASSERT_EQ(::chmod(dir_.file("list.tsv").c_str(), 0600), 0);
+  const std::vector<std::string> before = dir_.entries();
+  const std::vector<std::string> args = {"-f", "tsv", "-o", "list.tsv", "A1.DAT"};
+  RunResult r =
+      run_in(dir_.path(), {.args = args, .extra_env = preloading(QUORVANE_FAILING_FSYNC_SHIM)});
+  EXPECT_EQ(r.status, 72);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.errors, "quorvane: list.tsv: media error (error 72 at 403)\n");
+  EXPECT_EQ(read_file(dir_.file("list.tsv")), "the last good list\n");
+  EXPECT_EQ(dir_.entries(), before);  // the areas are only read
+  struct stat st;
+  ASSERT_EQ(::stat(dir_.file("list.tsv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  // The same run without the library replaces the list: the flush was what failed.
+  RunResult plain = run(args);
+  EXPECT_EQ(plain.status, 0) << plain.errors;
+  EXPECT_EQ(read_file(dir_.file("list.tsv")).substr(0, kTsvHeader.size()), kTsvHeader);
+#endif
 }
 
 // A large run: 20 areas of 12,000 systems each, some 7 MB of TSV.
