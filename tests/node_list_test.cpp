@@ -179,6 +179,37 @@ TEST_F(NodeListTest, TheFirstListGivenWins) {
   }
 }
 
+// An independent node under a Region line and a node of a zone's own net under a Zone line,
+// both before any Host line of theirs, are named by their own addresses.
+TEST_F(NodeListTest, NodesUnderARegionOrZoneLineAreNamedByTheirOwnNet) {
+  write_file(dir_.file("NODELIST.REG"),
+             checked_list(crlf_lines({
+                 "Zone,1,North_America,Anytown,Zone_Keeper,1-555-0100,9600,CM",
+                 "Host,105,Net_105,Portland_OR,Host_Keeper,1-503-555-0105,9600,CM",
+                 ",42,The_Answer,Beaverton_OR,Arthur_Dent,1-503-555-0142,33600,CM",
+                 "Region,10,Region_Ten,West_Coast,Region_Keeper,1-555-0110,9600,CM",
+                 ",5,Independent_Board,Eureka_CA,Indie_Keeper,1-707-555-0105,9600,CM",
+                 "Zone,2,Europe,Anywhere,Euro_Keeper,44-555-0200,9600,CM",
+                 ",7,Zone_Two_Board,Brussels,Euro_Sysop,32-555-0207,9600,CM",
+             })));
+  AreaBuilder area;
+  for (const char* address : {"1:10/5", "2:2/7", "1:105/5", "2:10/7"}) {
+    area.gateway_post("Al @" + std::string(address) + " Fido\r");
+  }
+  area.write(dir_.path(), "REGION");
+  RunResult r = run({"-f", "tsv", "--nodelist=NODELIST.REG", "REGION.DAT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.errors, "");
+  const std::vector<std::string> expected = {
+      "area\tnetwork\tnode\tposts\tvia\tname\tlocation\tsysop\tstatus",
+      "REGION.DAT\tFido\t1:10/5\t1\tgateway\tIndependent Board\tEureka CA\tIndie Keeper\tlisted",
+      "REGION.DAT\tFido\t1:105/5\t1\tgateway\t\t\t\tunlisted",
+      "REGION.DAT\tFido\t2:10/7\t1\tgateway\t\t\t\tunlisted",
+      "REGION.DAT\tFido\t2:2/7\t1\tgateway\tZone Two Board\tBrussels\tEuro Sysop\tlisted",
+  };
+  EXPECT_EQ(lines_of(r.output), expected);
+}
+
 // A nodelist of over a megabyte is read in pieces at once: the systems, the skipped lines'
 // count and first number, the first of a duplicate and the points are what one reader gives.
 TEST_F(NodeListTest, ALargeNodelistGivesWhatASmallOneWould) {

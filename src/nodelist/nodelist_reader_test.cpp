@@ -95,6 +95,45 @@ TEST(NodelistReader, TheWalkGivesEachSystemItsEntryAndStatus) {
   EXPECT_EQ(read.summary.entries_held, 11u);        // the wanted systems the list holds
 }
 
+// A node listed under a Region line before any Host line is an independent node of the
+// region's own net, and one under a Zone line before any Host line a node of the zone's own
+// net (N:N/node), whatever net came before it: the lines that follow a Host line at once, as
+// in the list above, do not show it.
+TEST(NodelistReader, NodesUnderARegionOrZoneLineAreOfItsOwnNet) {
+  Read read;
+  read_in_pieces(read,
+                 checked_list(crlf_lines({
+                     "Zone,1,North_America,Anytown_NA,Zone_Keeper,1-555-0100,9600,CM",
+                     "Region,10,Region_Ten,West_Coast,Region_Keeper,1-555-0110,9600,CM",
+                     ",5,Independent_Board,Eureka_CA,Indie_Keeper,1-707-555-0105,9600,CM",
+                     "Host,105,Net_105,Portland_OR,Host_Keeper,1-503-555-0105,9600,CM",
+                     ",42,The_Answer,Beaverton_OR,Arthur_Dent,1-503-555-0142,33600,CM",
+                     "Region,11,Region_Eleven,Rockies,Region_Keeper,1-555-0111,9600,CM",
+                     ",6,Mountain_Board,Boise_ID,Peak_Keeper,1-208-555-0106,9600,CM",
+                     "Zone,2,Europe,Anywhere_EU,Euro_Keeper,44-555-0200,9600,CM",
+                     ",7,Zone_Two_Board,Brussels,Euro_Sysop,32-555-0207,9600,CM",
+                 })),
+                 4096, {"1:10/5", "1:11/6", "2:2/7", "1:1/5", "1:105/6", "1:11/7", "2:11/7"});
+  const struct {
+    std::string key, status, shown;
+  } cases[] = {
+      {"1:10/5", "listed", "Independent Board, Eureka CA"},  // right after the Zone's Region
+      {"1:11/6", "listed", "Mountain Board, Boise ID"},      // a Region after a Host's net
+      {"2:2/7", "listed", "Zone Two Board, Brussels"},       // a Zone after a Region's net
+      {"1:1/5", "unlisted", ""},
+      {"1:105/6", "unlisted", ""},
+      {"1:11/7", "unlisted", ""},
+      {"2:11/7", "unlisted", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    Lookup lookup = read.directory.look_up_fido_key(c.key);
+    EXPECT_EQ(lookup.status, c.status);
+    EXPECT_EQ(lookup.entry ? name_and_location(*lookup.entry) : "", c.shown);
+  }
+  EXPECT_EQ(read.summary.skipped_lines, 0u);
+}
+
 TEST(NodelistReader, PiecesOfAnySizeReadAsTheWhole) {
   const std::string list = checked_list(kBody);
   Read whole;
