@@ -31,7 +31,8 @@ using testing::failure_line;
 
 using Contents = std::map<std::string, std::string>;
 
-constexpr uid_t kNobody = 65534;
+constexpr uid_t kNobody = 65534;  // and the group nogroup, 65534 too
+constexpr uid_t kDaemon = 1;      // another system user, of a group of its own
 
 const std::string kUnsorted =
     "VirtualNET Node     3           1 Posts\r\nVirtualNET Node     1           1 Posts\r\n";
@@ -559,6 +560,15 @@ void give_to_nobody(const std::string& path) {
   ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path;
 }
 
+/// Makes nobody's directory one that its group may write, and plants there `name`, a link to
+/// `target` of the user daemon with the directory's group (nogroup): a member of the group put
+/// it there, who is neither the running user, root, nor the directory's owner.
+void plant_group_members_link(const Scene& s, const std::string& target, const std::string& name) {
+  EXPECT_EQ(::chmod(s.nobodys.path().c_str(), 0775), 0);
+  EXPECT_EQ(::symlink(target.c_str(), s.nobodys.file(name).c_str()), 0);
+  EXPECT_EQ(::lchown(s.nobodys.file(name).c_str(), kDaemon, kNobody), 0);
+}
+
 /// A process of the user nobody that holds a lock on `path` (opened read-only) until killed.
 pid_t hold_lock_as_nobody(const std::string& path) {
   int held[2];
@@ -631,6 +641,28 @@ TEST(OtherUsers, NothingTheyDoChangesWhatARootRunReadsOrWrites) {
          return s.shared.file("msgs/AREA1.DAT");
        },
        110},
+      {"a directory on the way to the area is a link into root's own, of daemon's with the group "
+       "of nobody's directory that holds it",
+       [](const Scene& s) {
+         two_systems().write(s.root_only.path(), "AREA1");
+         plant_group_members_link(s, s.root_only.path(), "msgs");
+         return s.nobodys.file("msgs/AREA1.DAT");
+       },
+       110},
+      {"a directory on the way to the report link's target is a link of daemon's with the group "
+       "of nobody's directory that holds it",
+       [](const Scene& s) {
+         // root's link quorvane.txt -> NOBODYS/stats/quorvane.txt; stats is daemon's link to a
+         // directory only root may write
+         write_file(s.root_only.file("quorvane.txt"), "root's only\r\n");
+         EXPECT_EQ(::unlink(s.shared.file("quorvane.txt").c_str()), 0);
+         EXPECT_EQ(::symlink(s.nobodys.file("stats/quorvane.txt").c_str(),
+                             s.shared.file("quorvane.txt").c_str()),
+                   0);
+         plant_group_members_link(s, s.root_only.path(), "stats");
+         return std::string("AREA1.DAT");
+       },
+       100},
       {"nobody's AREA1.bin beside the AREA1.BIN of an area copied from a DOS disk",
        [](const Scene& s) {
          EXPECT_EQ(::rename(s.shared.file("AREA1.bin").c_str(), s.shared.file("AREA1.BIN").c_str()),
