@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -352,55 +351,85 @@ class LargeListRunTest : public ListRunTest {
     write_file(dir_.file("list.tsv"), "the last good list\n");
     before_ = dir_.entries();
   }
-  // The directory holds the entries it held before (the areas are only read), with list.tsv
-  // either as it was or `complete`.
-  void expect_old_or(const std::string& complete) {
-    EXPECT_EQ(dir_.entries(), before_);
-    std::string now = read_file(dir_.file("list.tsv"));
-    EXPECT_TRUE(now == "the last good list\n" || now == complete) << now.size();
-  }
-  // For in_child: sends `signal` to the run `delay_us` microseconds after it starts.
-  static std::function<void()> signal_after(int signal, int delay_us) {
-    return [signal, delay_us] {
-      const pid_t run = ::getpid();
-      if (::fork() == 0) {
-        ::usleep(static_cast<useconds_t>(delay_us));
-        ::kill(run, signal);
-        _exit(0);
-      }
-    };
-  }
   std::vector<std::string> args_;
-  std::vector<std::string> before_;
+  std::vector<std::string> before_;  // the entries of the directory: the areas, list.tsv
 };
 
-// Ctrl+C or a kill at any moment: the run ends by it, or completes; list.tsv is then the
-// last good list or the whole new one, and no other file is left.
+// Ctrl+C or a kill at each moment of the run, sent by the run itself when it comes there
+// (signal_at_step_shim, preloaded): Ctrl+C until the last look at the stop key, after the last
+// write, ends the run with the last good list; later it lets the run complete. A kill leaves
+// the last good list until the rename and the whole new one from then on; one between the
+// naming of the new list and its rename leaves the new list under its own name beside, which
+// the next run on the file removes. Nothing else is ever left.
 TEST_F(LargeListRunTest, CtrlCOrAKillAtAnyMomentLeavesTheOldListOrTheWholeNewOne) {
+#ifndef QUORVANE_SIGNAL_AT_STEP_SHIM
+  GTEST_SKIP() << "a library preloaded into the run, which only POSIX builds make";
+#else
   if (under_runner()) GTEST_SKIP() << "POSIX signals";
   RunResult whole = run(args_);
   ASSERT_EQ(whole.status, 0) << whole.errors;
   const std::string complete = read_file(dir_.file("list.tsv"));
   ASSERT_GT(complete.size(), 6000000u);
-  write_file(dir_.file("list.tsv"), "the last good list\n");
-  int stopped = 0, killed = 0;
-  for (int delay_us : {0, 2000, 10000, 30000, 60000, 100000, 150000, 250000, 400000, 700000}) {
+  const std::string old = "the last good list\n";
+  enum Killed { kOld, kOldBesideTheNamedNewList, kWhole };
+  const struct {
+    std::string moment;  // WHEN STEP N, as the shim reads it
+    bool stops;          // Ctrl+C then ends the run; else the run completes
+    Killed killed;
+  } cases[] = {
+      {"before open-area 1", true, kOld},
+      {"before open-area 12", true, kOld},
+      {"before write 1", true, kOld},
+      {"before write 11", true, kOld},
+      {"after write 21", true, kOld},  // the last: the start and the 20 areas' parts
+      {"before fsync 1", false, kOld},
+      {"before linkat 1", false, kOld},
+      {"after linkat 1", false, kOldBesideTheNamedNewList},
+      {"before close 1", false, kOldBesideTheNamedNewList},
+      {"before rename 1", false, kOldBesideTheNamedNewList},
+      {"after rename 1", false, kWhole},
+      {"after sync-directory 1", false, kWhole},
+  };
+  TempDir notes;
+  const std::string note = notes.file("sent");
+  for (const auto& c : cases) {
     for (int signal : {SIGINT, SIGKILL}) {
-      SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(delay_us) + " us");
-      RunResult r = run(args_, signal_after(signal, delay_us));
-      if (r.status == 0) {
-        EXPECT_EQ(read_file(dir_.file("list.tsv")), complete);
-      } else {
-        EXPECT_EQ(r.signal, signal) << r.errors;  // Ctrl+C ends it as SIGINT does: 130
-        (signal == SIGINT ? stopped : killed)++;
-      }
+      SCOPED_TRACE(std::to_string(signal) + " " + c.moment);
+      write_file(dir_.file("list.tsv"), old);
+      ::unlink(note.c_str());
+      std::vector<std::string> env = preloading(QUORVANE_SIGNAL_AT_STEP_SHIM);
+      env.push_back("QUORVANE_SIGNAL_AT=" + c.moment + " " + std::to_string(signal));
+      env.push_back("QUORVANE_SIGNAL_NOTE=" + note);
+      RunResult r = run_in(dir_.path(), {.args = args_, .extra_env = env});
+      const std::string pid = read_file(note);
+      ASSERT_NE(pid, "") << "the run never came to " << c.moment << ": " << r.status << r.errors;
       EXPECT_EQ(r.output, "");
-      expect_old_or(complete);
-      write_file(dir_.file("list.tsv"), "the last good list\n");
+      EXPECT_EQ(r.errors, "");
+      if (signal == SIGINT) {
+        EXPECT_EQ(r.signal, c.stops ? SIGINT : 0);  // Ctrl+C ends it as SIGINT does: 130
+        EXPECT_EQ(r.status, c.stops ? -1 : 0);
+        EXPECT_EQ(read_file(dir_.file("list.tsv")), c.stops ? old : complete);
+        EXPECT_EQ(dir_.entries(), before_);
+        continue;
+      }
+      EXPECT_EQ(r.signal, SIGKILL);
+      EXPECT_EQ(read_file(dir_.file("list.tsv")), c.killed == kWhole ? complete : old);
+      if (c.killed != kOldBesideTheNamedNewList) {
+        EXPECT_EQ(dir_.entries(), before_);
+        continue;
+      }
+      const std::string named = ".list.tsv.quorvane-" + pid + "-0.tmp";
+      std::vector<std::string> with_named = before_;
+      with_named.insert(with_named.begin(), named);
+      EXPECT_EQ(dir_.entries(), with_named);
+      EXPECT_EQ(read_file(dir_.file(named)), complete);
+      RunResult next = run(args_);
+      EXPECT_EQ(next.status, 0) << next.errors;
+      EXPECT_EQ(read_file(dir_.file("list.tsv")), complete);
+      EXPECT_EQ(dir_.entries(), before_);
     }
   }
-  EXPECT_GT(stopped, 0);
-  EXPECT_GT(killed, 0);
+#endif
 }
 
 TEST_F(LargeListRunTest, TwoRunsWritingOneFileBothCompleteWithOneWholeList) {
