@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -265,6 +267,15 @@ RunResult run_once(const std::string& dir, const RunOptions& options) {
     // open (the set-up report closes on exec): the tests that limit file handles count on it.
     ::close_range(kSetupReport + 1, ~0U, 0);
     if (::chdir(dir.c_str()) != 0) fail_setup(126, "cannot enter " + dir);
+    // The program starts as a shell's foreground job does, with Ctrl+C and Ctrl+\ at their
+    // default actions and no signal blocked, whatever this process was started with: a shell
+    // without job control starts its background jobs (a test run from a script's `&`) with
+    // SIGINT and SIGQUIT ignored, which the program keeps. in_child may set them otherwise.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGQUIT, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (options.in_child) options.in_child();
     ::execvpe(program.c_str(), argv.data(), envp.data());
     std::string as = ::geteuid() == user ? "" : " as user " + std::to_string(::geteuid());
