@@ -51,6 +51,19 @@ TEST(ParallelFor, DoesTheWorkOnTheCallersThreadWhenNoThreadCanBeHad) {
   }
 }
 
+TEST(ParallelFor, StartsNoThreadThatWouldFindNoItem) {
+  // Fewer items than jobs: a thread for each item but the caller's first, none for one item or
+  // none (a list run of one area with -j 16, say).
+  for (std::size_t count : {0u, 1u, 3u}) {
+    SCOPED_TRACE(count);
+    PlainThreads threads(3, 100);  // counts the threads asked for
+    std::vector<std::atomic<int>> runs(count);
+    parallel_for(threads, count, 16, [&](std::size_t i) { ++runs[i]; });
+    EXPECT_EQ(threads.asked, count > 1 ? static_cast<int>(count) - 1 : 0);
+    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(runs[i].load(), 1) << i;
+  }
+}
+
 TEST(ParallelFor, GivesTheFirstFailureInTheOrderOfTheItems) {
   // Items 7 and 3 fail, 7 first in time on one job when the order is reversed by the task.
   for (unsigned jobs : {1u, 4u}) {
