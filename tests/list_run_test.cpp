@@ -255,6 +255,10 @@ TEST_F(ListRunTest, WrongCommandLinesGetTheUsageMessage) {
        "quorvane: unknown format 'xml' (report, tsv, csv or json)\n"
        "quorvane: usage: quorvane AREA.DAT, or quorvane --format=FORMAT [-o FILE] AREA.DAT... (see "
        "quorvane --help)\n"},
+      {{"--format=jsonl", "AREA1.DAT"},  // a format's name is all of it, not its start
+       "quorvane: unknown format 'jsonl' (report, tsv, csv or json)\n"
+       "quorvane: usage: quorvane AREA.DAT, or quorvane --format=FORMAT [-o FILE] AREA.DAT... (see "
+       "quorvane --help)\n"},
   };
   const Contents before = dir_.contents();
   for (const auto& [args, errors] : cases) {
