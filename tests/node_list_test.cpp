@@ -151,6 +151,8 @@ TEST_F(NodeListTest, JsonGainsTheFieldsWhereKnownAndTheListsRead) {
       "via": "network", "name": "Fifteen Ä", "status": "listed"})"));
   EXPECT_EQ(systems[7], json::parse(R"({"network": "WWIVlink", "node": "2071", "posts": 1,
       "via": "network"})"));
+  // Laid out as a list without node lists is: the areas' array ends on a line of its own.
+  EXPECT_NE(r.output.find("\n    }\n  ],\n  \"lists\": [\n"), std::string::npos) << r.output;
   EXPECT_EQ(document["lists"], json::parse(R"([
       {"file": "NODELIST.184", "kind": "nodelist", "day_number": 184,
        "check_value_matched": false, "entries": 3},
