@@ -1,95 +1,89 @@
 #include "listing/json_list.h"
 
-#include <nlohmann/json.hpp>
-
 #include "listing/glyph_text.h"
+#include "listing/json_text.h"
 
 namespace quorvane {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// Adds the identity field `name` to `object` where the lists tell it.
-void add_identity_field(Json& object, const char* name, const ListedSystem& system,
-                        const std::string SystemIdentity::*field, const Cp437Glyphs& glyphs) {
-  if (system.identity && !((*system.identity).*field).empty()) {
-    object[name] = glyph_text((*system.identity).*field, glyphs);
-  }
+// The identity field `name` of `system`, where the lists tell it.
+void identity_field(JsonText& json, std::string_view name, const ListedSystem& system,
+                    const std::string SystemIdentity::*field, const Cp437Glyphs& glyphs,
+                    std::string& scratch) {
+  if (!system.identity || ((*system.identity).*field).empty()) return;
+  scratch.clear();
+  append_glyphs(scratch, (*system.identity).*field, glyphs);
+  json.key(name).string(scratch);
 }
 
-Json list_object(const JsonNodeList& list, const Cp437Glyphs& glyphs) {
-  Json object = {{"file", glyph_text(list.file, glyphs)}, {"kind", list.kind}};
-  if (!list.network.empty()) object["network"] = list.network;
-  if (list.day_number) object["day_number"] = *list.day_number;
-  if (list.check_matched) object["check_value_matched"] = *list.check_matched;
-  object["entries"] = list.entries;
-  return object;
-}
-
-Json system_object(const ListedSystem& system, const ListColumns& columns,
-                   const Cp437Glyphs& glyphs) {
-  Json object = {{"network", network_name(system.network)},
-                 {"node", glyph_text(system.node, glyphs)},
-                 {"posts", system.posts},
-                 {"via", via_name(system.via_gateway)}};
+void write_system(JsonText& json, const ListedSystem& system, const ListColumns& columns,
+                  const Cp437Glyphs& glyphs, std::string& scratch) {
+  scratch.clear();
+  append_glyphs(scratch, system.node, glyphs);
+  json.begin_object()
+      .key("network")
+      .string(network_name(system.network))
+      .key("node")
+      .string(scratch)
+      .key("posts")
+      .number(system.posts)
+      .key("via")
+      .string(via_name(system.via_gateway));
   if (columns.identity) {
-    add_identity_field(object, "name", system, &SystemIdentity::name, glyphs);
-    add_identity_field(object, "location", system, &SystemIdentity::location, glyphs);
-    add_identity_field(object, "sysop", system, &SystemIdentity::sysop, glyphs);
-    add_identity_field(object, "status", system, &SystemIdentity::status, glyphs);
+    identity_field(json, "name", system, &SystemIdentity::name, glyphs, scratch);
+    identity_field(json, "location", system, &SystemIdentity::location, glyphs, scratch);
+    identity_field(json, "sysop", system, &SystemIdentity::sysop, glyphs, scratch);
+    identity_field(json, "status", system, &SystemIdentity::status, glyphs, scratch);
   }
-  return object;
+  json.end_object();
 }
 
-Json area_object(const ListedArea& area, const ListColumns& columns, const Cp437Glyphs& glyphs) {
-  Json systems = Json::array();
-  for (const ListedSystem& system : area.systems) {
-    systems.push_back(system_object(system, columns, glyphs));
-  }
-  return {{"area", glyph_text(area.area, glyphs)},
-          {"posts", area.posts},
-          {"systems", std::move(systems)}};
-}
-
-// `dumped` (a value's indented text) as it stands `depth` levels deep in the document: every
-// line after its first indented by two blanks a level more. No string of a dumped value holds
-// a line end (the JSON text escapes it), so each one starts a line of the text.
-void append_nested(std::string& out, const std::string& dumped, int depth) {
-  const std::string line_start = "\n" + std::string(2 * static_cast<std::size_t>(depth), ' ');
-  std::size_t from = 0;
-  for (std::size_t at; (at = dumped.find('\n', from)) != std::string::npos; from = at + 1) {
-    out.append(dumped, from, at - from).append(line_start);
-  }
-  out.append(dumped, from);
-}
-
-// Indented by two blanks; the glyphs are UTF-8, so nothing is replaced: a glyph table that
-// held a broken sequence would give U+FFFD in its place rather than a document that is not
-// UTF-8.
-std::string dumped(const Json& value) {
-  return value.dump(2, ' ', false, Json::error_handler_t::replace);
+void write_list(JsonText& json, const JsonNodeList& list, const Cp437Glyphs& glyphs) {
+  json.begin_object()
+      .key("file")
+      .string(glyph_text(list.file, glyphs))
+      .key("kind")
+      .string(list.kind);
+  if (!list.network.empty()) json.key("network").string(list.network);
+  if (list.day_number) json.key("day_number").number(static_cast<std::uint64_t>(*list.day_number));
+  if (list.check_matched) json.key("check_value_matched").boolean(*list.check_matched);
+  json.key("entries").number(list.entries).end_object();
 }
 
 }  // namespace
 
 std::string json_start() {
-  return "{\n  \"version\": " + std::to_string(kJsonListVersion) + ",\n  \"areas\": [";
+  std::string out = "{\n  \"version\": " + std::to_string(kJsonListVersion) + ",\n  \"areas\": [";
+  return out;
 }
 
 void append_json_area(std::string& out, std::size_t index, const ListedArea& area,
                       const Cp437Glyphs& glyphs, const ListColumns& columns) {
   out += index == 0 ? "\n    " : ",\n    ";
-  append_nested(out, dumped(area_object(area, columns, glyphs)), 2);
+  JsonText json(out, 2);
+  std::string scratch;
+  json.begin_object()
+      .key("area")
+      .string(glyph_text(area.area, glyphs))
+      .key("posts")
+      .number(area.posts)
+      .key("systems")
+      .begin_array();
+  for (const ListedSystem& system : area.systems) {
+    write_system(json, system, columns, glyphs, scratch);
+  }
+  json.end_array().end_object();
 }
 
 std::string json_end(std::size_t areas, const Cp437Glyphs& glyphs, const ListColumns& columns,
                      std::span<const JsonNodeList> lists) {
   std::string out = areas == 0 ? "]" : "\n  ]";
   if (columns.identity) {
-    Json node_lists = Json::array();
-    for (const JsonNodeList& list : lists) node_lists.push_back(list_object(list, glyphs));
     out += ",\n  \"lists\": ";
-    append_nested(out, dumped(node_lists), 1);
+    JsonText json(out, 1);
+    json.begin_array();
+    for (const JsonNodeList& list : lists) write_list(json, list, glyphs);
+    json.end_array();
   }
   return out + "\n}\n";
 }
