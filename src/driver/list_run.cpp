@@ -10,9 +10,11 @@
 #include "driver/argument.h"
 #include "driver/diagnostic.h"
 #include "driver/list_names.h"
+#include "driver/list_output.h"
 #include "driver/node_lists.h"
 #include "driver/trap.h"
 #include "listing/list_writer.h"
+#include "parallel/in_order.h"
 #include "parallel/parallel_for.h"
 #include "platform/cp437_conversion.h"
 #include "platform/memory_reuse.h"
@@ -45,17 +47,18 @@ void end_as_the_items_did(Platform& platform, const Outcomes& outcomes) {
 // Reads every area of `areas`, `jobs` at once, each taking the next not yet taken
 // (bench/README.md, "Areas read at once"), and hands each count to `take` on the thread
 // that read it. Once an area has failed no later one starts, nor any once the stop key has
-// been pressed.
+// been pressed, or `also_stop` says so.
 void read_areas(Platform& platform, const std::vector<std::string>& areas, unsigned jobs,
-                const std::function<void(std::size_t, AreaCount)>& take) {
+                const std::function<void(std::size_t, AreaCount)>& take,
+                const std::function<bool()>& also_stop = {}) {
   ScanHelpers helpers{.stop_requested = [&platform] { return platform.stop_requested(); }};
   // With several areas read at once, each area's scan does its reads itself rather than
   // start helpers of its own.
   if (jobs <= 1 || areas.size() <= 1) helpers.threads = &platform;
-  Outcomes outcomes =
-      parallel_for(platform, areas.size(), jobs,
-                   [&](std::size_t i) { take(i, read_area(platform, areas[i], helpers)); },
-                   {.stop_requested = [&platform] { return platform.stop_requested(); }});
+  Outcomes outcomes = parallel_for(
+      platform, areas.size(), jobs,
+      [&](std::size_t i) { take(i, read_area(platform, areas[i], helpers)); },
+      {.stop_requested = [&] { return platform.stop_requested() || (also_stop && also_stop()); }});
   end_as_the_items_did(platform, outcomes);
 }
 
@@ -69,38 +72,22 @@ void read_node_lists_for(Platform& platform, NodeLists& lists,
   tell_warnings(platform, lists.warnings());
 }
 
-// Each area's part of the list, `jobs` at once (bench/README.md, "List parts made at once");
-// each count is given back once its part is made.
-std::vector<std::string> make_parts(Platform& platform, const ListWriter& writer,
-                                    std::vector<AreaCount>& counts, unsigned jobs) {
-  std::vector<std::string> parts(counts.size());
-  Outcomes outcomes = parallel_for(platform, counts.size(), jobs, [&](std::size_t i) {
-    parts[i] = writer.area_part(i, counts[i]);
-    counts[i] = {};
-  });
+// Each area's part of `counts` made by `writer`, `jobs` at once, and handed to `output` in
+// the order of the areas as soon as it and every part before it are made; each count is
+// given back once its part is made.
+void write_parts(Platform& platform, const ListWriter& writer, std::vector<AreaCount>& counts,
+                 unsigned jobs, ListOutput& output) {
+  InOrder in_order(counts.size(),
+                   [&output](std::size_t, std::string&& part) { output.write(std::move(part)); });
+  Outcomes outcomes = parallel_for(platform, counts.size(), jobs,
+                                   [&](std::size_t i) {
+                                     std::string part = writer.area_part(i, counts[i]);
+                                     counts[i] = {};
+                                     in_order.done(i, std::move(part));
+                                   },
+                                   {.stop_requested = [&in_order] { return in_order.failed(); }});
+  in_order.rethrow_failure();
   outcomes.rethrow_first();
-  return parts;
-}
-
-// Writes the list, its start, parts and end in turn (bench/README.md, "List parts written in
-// turn"), where the request sends it.
-void write_list(Platform& platform, const ListRequest& request, const ListWriter& writer,
-                const std::vector<std::string>& parts) {
-  const std::string start = writer.start(), end = writer.end(parts.size());
-  if (request.output == "-") {
-    if (platform.stop_requested()) throw Stopped{};
-    platform.write_output(start, Location::kWriteOutput);
-    for (const std::string& part : parts) platform.write_output(part, Location::kWriteOutput);
-    platform.write_output(end, Location::kWriteOutput);
-    return;
-  }
-  std::unique_ptr<ReplacingFile> file =
-      platform.replace_file(request.output, Location::kCreateOutput);
-  file->write(start, Location::kWriteOutputFile);
-  for (const std::string& part : parts) file->write(part, Location::kWriteOutputFile);
-  file->write(end, Location::kWriteOutputFile);
-  if (platform.stop_requested()) throw Stopped{};  // the new file is removed, FILE stays
-  file->commit(Location::kSyncOutput, Location::kRenameOutput);
 }
 
 int list_sequence(Platform& platform, const ListRequest& request,
@@ -110,28 +97,36 @@ int list_sequence(Platform& platform, const ListRequest& request,
   const Cp437Glyphs& glyphs = system_cp437_glyphs();
   std::optional<NodeLists> lists;
   if (!node_lists.empty()) lists.emplace(platform, node_lists);
-  // Without node lists to read first, each area's part is made where the area was read, on
-  // its thread, and its count given back there (bench/README.md, "List parts made where
-  // their areas are read"); with them, the counts wait for the lists.
+  ListOutput output(platform, request.output);  // before any area: a refused FILE is told first
+  const std::size_t areas = request.areas.size();
+  std::vector<AreaCount> counts(areas);
   std::unique_ptr<ListWriter> writer;
-  if (!lists) writer = make_list_writer(request.format, {.glyphs = glyphs});
-  std::vector<AreaCount> counts(request.areas.size());
-  std::vector<std::string> parts(request.areas.size());
-  read_areas(platform, request.areas, jobs, [&](std::size_t i, AreaCount count) {
-    if (writer) {
-      parts[i] = writer->area_part(i, count);
-    } else {
-      counts[i] = std::move(count);
-    }
-  });
   std::optional<ListNames> names;
-  if (lists) {
+  if (!lists) {
+    // Without node lists to read first, each area's part is made where the area was read, on
+    // its thread, and its count given back there (bench/README.md, "List parts made where
+    // their areas are read"); the parts go to the output in the areas' order as they come.
+    writer = make_list_writer(request.format, {.glyphs = glyphs});
+    output.write(writer->start());
+    InOrder in_order(areas,
+                     [&output](std::size_t, std::string&& part) { output.write(std::move(part)); });
+    read_areas(
+        platform, request.areas, jobs,
+        [&](std::size_t i, AreaCount count) { in_order.done(i, writer->area_part(i, count)); },
+        [&in_order] { return in_order.failed(); });
+    in_order.rethrow_failure();
+  } else {
+    // With node lists, the counts wait for the lists, which want every area's systems.
+    read_areas(platform, request.areas, jobs,
+               [&](std::size_t i, AreaCount count) { counts[i] = std::move(count); });
     read_node_lists_for(platform, *lists, counts);
     names.emplace(*lists);
     writer = make_list_writer(request.format, {.glyphs = glyphs, .names = &*names});
-    parts = make_parts(platform, *writer, counts, jobs);
+    output.write(writer->start());
+    write_parts(platform, *writer, counts, jobs, output);
   }
-  write_list(platform, request, *writer, parts);
+  output.write(writer->end(areas));
+  output.finish();
   return kCompleteStatus;
 }
 

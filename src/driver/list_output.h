@@ -1,0 +1,33 @@
+// Where a list run's list goes, made before any area is read: a new file that replaces FILE
+// once whole, into which the list's pieces are written as they come, so that only the areas
+// in flight are held; or standard output, for which the list is held in its final bytes
+// until it is complete, since a failure must leave standard output empty.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace quorvane {
+
+class ListOutput {
+ public:
+  /// The output `output` names ("-": standard output); a FILE's new file is made now, a
+  /// failure at 401.
+  ListOutput(Platform& platform, const std::string& output);
+
+  /// The list's next piece: written into the new file (a failure at 402), or held.
+  void write(std::string piece);
+  /// The list is whole: FILE is replaced by it (403, 404), or it goes to standard output
+  /// (400). Ends with Stopped, nothing written, when the stop key was pressed.
+  void finish();
+
+ private:
+  Platform& platform_;
+  std::unique_ptr<ReplacingFile> file_;  // none for standard output
+  std::vector<std::string> held_;        // standard output's pieces
+};
+
+}  // namespace quorvane
