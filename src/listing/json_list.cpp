@@ -52,15 +52,21 @@ void write_list(JsonText& json, const JsonNodeList& list, const Cp437Glyphs& gly
 
 }  // namespace
 
-std::string json_start() {
-  std::string out = "{\n  \"version\": " + std::to_string(kJsonListVersion) + ",\n  \"areas\": [";
+std::string json_start(const JsonForm& form) {
+  std::string out;
+  JsonText json(out, 0, form.compact);
+  json.begin_object().key("version").number(kJsonListVersion);
+  if (!form.generated.empty()) json.key("generated").string(form.generated);
+  json.key("areas");
+  out += '[';  // the array's elements are the areas' parts, its close json_end()'s
   return out;
 }
 
 void append_json_area(std::string& out, std::size_t index, const ListedArea& area,
-                      const Cp437Glyphs& glyphs, const ListColumns& columns) {
-  out += index == 0 ? "\n    " : ",\n    ";
-  JsonText json(out, 2);
+                      const Cp437Glyphs& glyphs, const ListColumns& columns, const JsonForm& form) {
+  if (index > 0) out += ',';
+  if (!form.compact) out += "\n    ";
+  JsonText json(out, 2, form.compact);
   std::string scratch;
   json.begin_object()
       .key("area")
@@ -76,24 +82,26 @@ void append_json_area(std::string& out, std::size_t index, const ListedArea& are
 }
 
 std::string json_end(std::size_t areas, const Cp437Glyphs& glyphs, const ListColumns& columns,
-                     std::span<const JsonNodeList> lists) {
-  std::string out = areas == 0 ? "]" : "\n  ]";
+                     std::span<const JsonNodeList> lists, const JsonForm& form) {
+  std::string out = areas == 0 || form.compact ? "]" : "\n  ]";
   if (columns.identity) {
-    out += ",\n  \"lists\": ";
-    JsonText json(out, 1);
+    out += form.compact ? ",\"lists\":" : ",\n  \"lists\": ";
+    JsonText json(out, 1, form.compact);
     json.begin_array();
     for (const JsonNodeList& list : lists) write_list(json, list, glyphs);
     json.end_array();
   }
-  return out + "\n}\n";
+  return out + (form.compact ? "}\n" : "\n}\n");
 }
 
 std::string json_list(std::span<const ListedArea> areas, const Cp437Glyphs& glyphs,
-                      const ListColumns& columns, std::span<const JsonNodeList> lists) {
-  std::string out = json_start();
-  for (std::size_t i = 0; i < areas.size(); ++i)
-    append_json_area(out, i, areas[i], glyphs, columns);
-  return out + json_end(areas.size(), glyphs, columns, lists);
+                      const ListColumns& columns, std::span<const JsonNodeList> lists,
+                      const JsonForm& form) {
+  std::string out = json_start(form);
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    append_json_area(out, i, areas[i], glyphs, columns, form);
+  }
+  return out + json_end(areas.size(), glyphs, columns, lists, form);
 }
 
 }  // namespace quorvane

@@ -28,19 +28,28 @@ struct JsonNodeList {
   std::uint64_t entries = 0;            // the entries it held for the lookup
 };
 
+/// How the document is written besides its areas and lists.
+struct JsonForm {
+  /// On one line without blanks, rather than indented by two blanks.
+  bool compact = false;
+  /// The run's time (RFC 3339, UTC), the member "generated" after "version"; none if empty.
+  std::string generated{};
+};
+
 /// The document's start, up to the opening of "areas".
-std::string json_start();
+std::string json_start(const JsonForm& form = {});
 
 /// Appends the `index`th area (from 0) of the document's "areas", with the separator before
 /// it: what json_list() holds of it, so that the areas can be made apart (on several threads)
 /// and joined in order between json_start() and json_end().
 void append_json_area(std::string& out, std::size_t index, const ListedArea& area,
-                      const Cp437Glyphs& glyphs, const ListColumns& columns = {});
+                      const Cp437Glyphs& glyphs, const ListColumns& columns = {},
+                      const JsonForm& form = {});
 
 /// The document's end after `areas` areas: the close of "areas", with `columns.identity` the
 /// array "lists" of `lists`, the close of the document and a line feed.
 std::string json_end(std::size_t areas, const Cp437Glyphs& glyphs, const ListColumns& columns = {},
-                     std::span<const JsonNodeList> lists = {});
+                     std::span<const JsonNodeList> lists = {}, const JsonForm& form = {});
 
 /// The JSON document of `areas`, in the order given, indented by two blanks and ended by a
 /// line feed. `area`, `node` (and the identity fields, with `columns.identity`: each absent
@@ -48,6 +57,7 @@ std::string json_end(std::size_t areas, const Cp437Glyphs& glyphs, const ListCol
 /// stand as their glyphs; the posts are numbers. With `columns.identity` the document ends
 /// with the array "lists" of `lists`. Always valid UTF-8.
 std::string json_list(std::span<const ListedArea> areas, const Cp437Glyphs& glyphs,
-                      const ListColumns& columns = {}, std::span<const JsonNodeList> lists = {});
+                      const ListColumns& columns = {}, std::span<const JsonNodeList> lists = {},
+                      const JsonForm& form = {});
 
 }  // namespace quorvane

@@ -29,6 +29,7 @@ void append_json_string(std::string& out, std::string_view text) {
 }
 
 void JsonText::new_line(int depth) {
+  if (compact_) return;
   out_ += '\n';
   out_.append(2 * static_cast<std::size_t>(depth), ' ');
 }
@@ -47,7 +48,7 @@ JsonText& JsonText::key(std::string_view name) {
   if (members_.back()++ > 0) out_ += ',';
   new_line(depth_ + static_cast<int>(members_.size()));
   append_json_string(out_, name);
-  out_ += ": ";
+  out_ += compact_ ? ":" : ": ";
   after_key_ = true;
   return *this;
 }

@@ -1,7 +1,8 @@
 // JSON text written as it is made, value by value, laid out as the JSON library lays out a
 // document indented by two blanks (nlohmann::json::dump(2)): each member and element on a
 // line of its own, "key": value, an empty object or array as {} or [], strings escaped as
-// the library escapes them. Nothing is held but the text and the depth.
+// the library escapes them; or compact, as the library's dump() without indent lays it out:
+// no line ends and no blanks. Nothing is held but the text and the depth.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,10 @@ namespace quorvane {
 
 class JsonText {
  public:
-  /// Writes into `out`, whose text stands `depth` levels deep in a document.
-  explicit JsonText(std::string& out, int depth = 0) : out_(out), depth_(depth) {}
+  /// Writes into `out`, whose text stands `depth` levels deep in a document; `compact`
+  /// without line ends and blanks.
+  explicit JsonText(std::string& out, int depth = 0, bool compact = false)
+      : out_(out), depth_(depth), compact_(compact) {}
 
   JsonText& begin_object() { return open('{'); }
   JsonText& end_object() { return close('}'); }
@@ -35,6 +38,7 @@ class JsonText {
 
   std::string& out_;
   const int depth_;
+  const bool compact_;
   std::vector<unsigned> members_;  // of each object or array open: how many it holds so far
   bool after_key_ = false;
 };

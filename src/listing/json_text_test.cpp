@@ -54,10 +54,12 @@ Json random_value(std::mt19937& random, JsonText& text, int depth) {
 TEST(JsonText, LaysOutEveryValueAsTheJsonLibraryDumpsIt) {
   std::mt19937 random(20270103);
   for (int round = 0; round < 2000; ++round) {
+    const bool compact = round % 2 == 1;
     std::string out;
-    JsonText text(out);
+    JsonText text(out, 0, compact);
     Json tree = random_value(random, text, 4);
-    ASSERT_EQ(out, tree.dump(2, ' ', false, Json::error_handler_t::replace)) << round;
+    ASSERT_EQ(out, tree.dump(compact ? -1 : 2, ' ', false, Json::error_handler_t::replace))
+        << round;
   }
 }
 

@@ -9,21 +9,25 @@ namespace {
 class JsonWriter : public ListWriter {
  public:
   explicit JsonWriter(const WriterContext& context)
-      : context_(context), columns_{.identity = context.names != nullptr} {}
-  std::string start() const override { return json_start(); }
+      : context_(context),
+        columns_{.identity = context.names != nullptr},
+        form_{.compact = context.compact, .generated = context.generated} {}
+  std::string start() const override { return json_start(form_); }
   std::string area_part(std::size_t index, const AreaCount& count) const override {
     std::string part;
-    append_json_area(part, index, named_area(count, context_.names), context_.glyphs, columns_);
+    append_json_area(part, index, named_area(count, context_.names), context_.glyphs, columns_,
+                     form_);
     return part;
   }
   std::string end(std::size_t areas) const override {
-    if (context_.names == nullptr) return json_end(areas, context_.glyphs, columns_);
-    return json_end(areas, context_.glyphs, columns_, context_.names->lists_read());
+    if (context_.names == nullptr) return json_end(areas, context_.glyphs, columns_, {}, form_);
+    return json_end(areas, context_.glyphs, columns_, context_.names->lists_read(), form_);
   }
 
  private:
   const WriterContext context_;
   const ListColumns columns_;
+  const JsonForm form_;
 };
 
 }  // namespace

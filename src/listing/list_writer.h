@@ -34,6 +34,10 @@ struct WriterContext {
   /// names; tsv and csv the columns name, location, sysop and status; json those fields and
   /// the array "lists"). None without node lists.
   const SystemNames* names = nullptr;
+  /// The run's time (RFC 3339, UTC), for the formats that tell it (json's "generated").
+  std::string generated{};
+  /// json on one line without blanks.
+  bool compact = false;
 };
 
 /// The writer of `format`; `context` must outlive it.

@@ -108,6 +108,31 @@ TEST(ListWriter, TheJsonMadeInPiecesIsTheDocumentLaidOutWhole) {
   }
 }
 
+// Compact, the document is the indented one on a line of its own, as the JSON library
+// writes it without indent; "generated" stands after "version".
+TEST(ListWriter, CompactJsonIsTheSameDocumentOnOneLine) {
+  const FidoNames fido;
+  const std::vector<AreaCount> all = some_areas();
+  for (const SystemNames* names :
+       {static_cast<const SystemNames*>(nullptr), static_cast<const SystemNames*>(&fido)}) {
+    for (std::size_t n = 0; n <= all.size(); ++n) {
+      SCOPED_TRACE(n);
+      const std::vector<AreaCount> counts(all.begin(), all.begin() + n);
+      WriterContext context{
+          .glyphs = system_cp437_glyphs(), .names = names, .generated = "2027-01-03T17:00:00Z"};
+      const std::string indented = written(*make_list_writer(ListFormat::kJson, context), counts);
+      context.compact = true;
+      const std::string compact = written(*make_list_writer(ListFormat::kJson, context), counts);
+      const nlohmann::ordered_json document = nlohmann::ordered_json::parse(indented);
+      EXPECT_EQ(nlohmann::ordered_json::parse(compact), document);
+      EXPECT_EQ(compact, document.dump() + "\n");
+      EXPECT_EQ(compact.find('\n'), compact.size() - 1);
+      EXPECT_EQ(std::next(document.begin()).key(), "generated");
+      EXPECT_EQ(document.at("generated"), "2027-01-03T17:00:00Z");
+    }
+  }
+}
+
 TEST(ListFormat, EachFormatIsFoundByItsName) {
   for (ListFormat format :
        {ListFormat::kReport, ListFormat::kTsv, ListFormat::kCsv, ListFormat::kJson}) {
