@@ -8,9 +8,13 @@
 //   base/AREA001 ... base/AREA200, a whole message base for list runs: 200 areas of 5,000
 //            posts each, 4,000 network posts from 600 systems and 1,000 gateway posts
 //            with texts of 200 bytes from 150 systems, each area its own mix
+//   wide/AREA001 ... wide/AREA200, a message base of many systems: 200 areas of 5,000 posts
+//            each from 4,000 systems, 3,500 of random network codes and 500 gateway
+//            systems (texts of 200 bytes), each system posting once and 1,000 posts more
 //   NODELIST.BIG  a FidoNet nodelist of 100,000 data lines (about 7 MB), its check value
 //            right, holding every system of GATE100 among nodes of its own
-// With --nodelist-only, only GATE100 and NODELIST.BIG are written.
+// With --nodelist-only, only GATE100 and NODELIST.BIG are written; with --bases-only, only
+// base/ and wide/.
 // Each area is NAME.DAT and NAME.bin. The posts are spread over the systems by a fixed
 // pseudo-random sequence, so every run writes the same bytes.
 #include <fcntl.h>
@@ -24,6 +28,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/area_builder.h"
@@ -148,6 +153,60 @@ AreaBuilder base_area(int n) {
   return area;
 }
 
+/// Area `n` of the wide message base: 5,000 posts from 4,000 systems, 3,500 network codes
+/// drawn at random from all 65,536 and 500 gateway addresses drawn from 3,600, each area its
+/// own draw. Every system posts once, in a shuffled order, and then 1,000 posts go to
+/// systems drawn at random (about 125 of them gateway posts).
+AreaBuilder wide_area(int n) {
+  constexpr int kNetworkSystems = 3500, kGatewaySystems = 500, kPosts = 5000;
+  constexpr int kSystems = kNetworkSystems + kGatewaySystems;
+  Sequence pick(1000 + static_cast<std::uint64_t>(n));
+  std::vector<std::int16_t> codes;
+  std::vector<bool> taken(65536);
+  while (codes.size() < static_cast<std::size_t>(kNetworkSystems)) {
+    std::uint32_t drawn = pick.next() & 0xffff;
+    if (taken[drawn]) continue;
+    taken[drawn] = true;
+    codes.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(drawn)));
+  }
+  // The first kGatewaySystems of a partly shuffled pool of addresses.
+  std::vector<std::string> fido = fido_addresses(3600);
+  for (int i = 0; i < kGatewaySystems; ++i) {
+    std::swap(fido[static_cast<std::size_t>(i)],
+              fido[static_cast<std::size_t>(i + pick.below(3600 - i))]);
+  }
+  fido.resize(kGatewaySystems);
+  check_store(fido, 200);
+  std::vector<int> order(kSystems);
+  for (int i = 0; i < kSystems; ++i) order[static_cast<std::size_t>(i)] = i;
+  for (int i = kSystems - 1; i > 0; --i) {
+    std::swap(order[static_cast<std::size_t>(i)],
+              order[static_cast<std::size_t>(pick.below(i + 1))]);
+  }
+  AreaBuilder area;
+  for (int post = 0; post < kPosts; ++post) {
+    int system = post < kSystems ? order[static_cast<std::size_t>(post)] : pick.below(kSystems);
+    if (system < kNetworkSystems) {
+      area.network_post(codes[static_cast<std::size_t>(system)]);
+    } else {
+      area.gateway_post(
+          gateway_text(fido[static_cast<std::size_t>(system - kNetworkSystems)], post, 200));
+    }
+  }
+  return area;
+}
+
+/// Writes the 200 areas `make` gives into `dir`, as AREA001 to AREA200.
+void write_base(const std::string& dir, AreaBuilder (*make)(int)) {
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
+    throw std::runtime_error("cannot make " + dir);
+  for (int n = 1; n <= 200; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "AREA%03d", n);
+    make(n).write(dir, name);
+  }
+}
+
 /// The nodelist of 100,000 data lines: zones 1 to 4, each with the nets 100 to 724 under
 /// their hosts, each net holding the node of GATE100's systems in it (fido_addresses gives
 /// one address to each zone and net) and further nodes of numbers above 999.
@@ -199,13 +258,19 @@ void write_in_small_pieces(const std::string& path, std::string_view bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool nodelist_only = argc == 3 && std::string(argv[2]) == "--nodelist-only";
-  if (argc != 2 && !nodelist_only) {
-    std::fprintf(stderr, "usage: make_bench_areas DIR [--nodelist-only]\n");
+  const std::string only = argc == 3 ? argv[2] : "";
+  const bool nodelist_only = only == "--nodelist-only", bases_only = only == "--bases-only";
+  if (argc != 2 && !nodelist_only && !bases_only) {
+    std::fprintf(stderr, "usage: make_bench_areas DIR [--nodelist-only | --bases-only]\n");
     return 2;
   }
   std::string dir = argv[1];
   try {
+    if (bases_only) {
+      write_base(dir + "/base", base_area);
+      write_base(dir + "/wide", wide_area);
+      return 0;
+    }
     quorvane::testing::write_file(dir + "/NODELIST.BIG", big_nodelist());
     if (nodelist_only) {
       gateway_area(100).write(dir, "GATE100");
@@ -218,14 +283,8 @@ int main(int argc, char** argv) {
     quorvane::testing::write_file(dir + "/GATE16S.DAT", gate16k.header());
     write_in_small_pieces(dir + "/GATE16S.bin", gate16k.text());
     gateway_area(100).write(dir, "GATE100");
-    const std::string base = dir + "/base";
-    if (::mkdir(base.c_str(), 0755) != 0 && errno != EEXIST)
-      throw std::runtime_error("cannot make " + base);
-    for (int n = 1; n <= 200; ++n) {
-      char name[16];
-      std::snprintf(name, sizeof name, "AREA%03d", n);
-      base_area(n).write(base, name);
-    }
+    write_base(dir + "/base", base_area);
+    write_base(dir + "/wide", wide_area);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_bench_areas: %s\n", e.what());
     return 1;
