@@ -47,18 +47,31 @@ void end_as_the_items_did(Platform& platform, const Outcomes& outcomes) {
 // Reads every area of `areas`, `jobs` at once, each taking the next not yet taken
 // (bench/README.md, "Areas read at once"), and hands each count to `take` on the thread
 // that read it. Once an area has failed no later one starts, nor any once the stop key has
-// been pressed, or `also_stop` says so.
+// been pressed. With `in_order`, whose results are the areas' parts, an area is started only
+// when there is room for it, and none once its deliveries have failed.
 void read_areas(Platform& platform, const std::vector<std::string>& areas, unsigned jobs,
                 const std::function<void(std::size_t, AreaCount)>& take,
-                const std::function<bool()>& also_stop = {}) {
+                InOrder* in_order = nullptr) {
   ScanHelpers helpers{.stop_requested = [&platform] { return platform.stop_requested(); }};
   // With several areas read at once, each area's scan does its reads itself rather than
   // start helpers of its own.
   if (jobs <= 1 || areas.size() <= 1) helpers.threads = &platform;
-  Outcomes outcomes = parallel_for(
-      platform, areas.size(), jobs,
-      [&](std::size_t i) { take(i, read_area(platform, areas[i], helpers)); },
-      {.stop_requested = [&] { return platform.stop_requested() || (also_stop && also_stop()); }});
+  Outcomes outcomes =
+      parallel_for(platform, areas.size(), jobs,
+                   [&](std::size_t i) {
+                     if (in_order == nullptr)
+                       return take(i, read_area(platform, areas[i], helpers));
+                     in_order->wait_for_room(i);
+                     try {
+                       take(i, read_area(platform, areas[i], helpers));
+                     } catch (...) {
+                       in_order->abandon();  // the areas after it wait for it no longer
+                       throw;
+                     }
+                   },
+                   {.stop_requested = [&] {
+                     return platform.stop_requested() || (in_order && in_order->failed());
+                   }});
   end_as_the_items_did(platform, outcomes);
 }
 
@@ -108,12 +121,16 @@ int list_sequence(Platform& platform, const ListRequest& request,
     // their areas are read"); the parts go to the output in the areas' order as they come.
     writer = make_list_writer(request.format, {.glyphs = glyphs});
     output.write(writer->start());
-    InOrder in_order(areas,
-                     [&output](std::size_t, std::string&& part) { output.write(std::move(part)); });
+    // At most twice as many areas as jobs past the first not yet written: the parts done
+    // ahead of an area that takes long wait in memory (bench/README.md, "List parts written
+    // as their areas are done").
+    InOrder in_order(
+        areas, [&output](std::size_t, std::string&& part) { output.write(std::move(part)); },
+        2 * std::size_t{jobs});
     read_areas(
         platform, request.areas, jobs,
         [&](std::size_t i, AreaCount count) { in_order.done(i, writer->area_part(i, count)); },
-        [&in_order] { return in_order.failed(); });
+        &in_order);
     in_order.rethrow_failure();
   } else {
     // With node lists, the counts wait for the lists, which want every area's systems.

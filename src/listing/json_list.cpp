@@ -1,41 +1,76 @@
 #include "listing/json_list.h"
 
+#include <charconv>
+#include <vector>
+
 #include "listing/glyph_text.h"
 #include "listing/json_text.h"
 
 namespace quorvane {
 namespace {
 
-// The identity field `name` of `system`, where the lists tell it.
-void identity_field(JsonText& json, std::string_view name, const ListedSystem& system,
-                    const std::string SystemIdentity::*field, const Cp437Glyphs& glyphs,
-                    std::string& scratch) {
-  if (!system.identity || ((*system.identity).*field).empty()) return;
-  scratch.clear();
-  append_glyphs(scratch, (*system.identity).*field, glyphs);
-  json.key(name).string(scratch);
+// The text between the values of an area's systems, laid out as JsonText lays out the
+// members of objects two levels inside the document's "areas" (or compact), written as whole
+// pieces: every row of a list takes them, so that they are not made anew for each.
+struct RowLayout {
+  explicit RowLayout(bool compact) {
+    const std::string member = compact ? "," : ",\n          ";
+    const std::string colon = compact ? "\":" : "\": ";
+    first = (compact ? "{\"" : "{\n          \"") + std::string("network") + colon;
+    node = member + "\"node" + colon;
+    posts = member + "\"posts" + colon;
+    via = member + "\"via" + colon;
+    for (std::string_view name : {"name", "location", "sysop", "status"}) {
+      identity.push_back(member + "\"" + std::string(name) + colon);
+    }
+    close = compact ? "}" : "\n        }";
+    between = compact ? "," : ",\n        ";
+    open_systems = compact ? "[" : "[\n        ";
+    close_systems = compact ? "]" : "\n      ]";
+  }
+  std::string first, node, posts, via, close, between, open_systems, close_systems;
+  std::vector<std::string> identity;  // name, location, sysop, status
+};
+
+const RowLayout& row_layout(bool compact) {
+  static const RowLayout indented(false), one_line(true);
+  return compact ? one_line : indented;
 }
 
-void write_system(JsonText& json, const ListedSystem& system, const ListColumns& columns,
-                  const Cp437Glyphs& glyphs, std::string& scratch) {
+void append_number(std::string& out, std::uint64_t value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// `bytes` as a JSON string of their glyphs; `scratch` holds the glyphs.
+void append_glyph_string(std::string& out, std::string_view bytes, const Cp437Glyphs& glyphs,
+                         std::string& scratch) {
   scratch.clear();
-  append_glyphs(scratch, system.node, glyphs);
-  json.begin_object()
-      .key("network")
-      .string(network_name(system.network))
-      .key("node")
-      .string(scratch)
-      .key("posts")
-      .number(system.posts)
-      .key("via")
-      .string(via_name(system.via_gateway));
-  if (columns.identity) {
-    identity_field(json, "name", system, &SystemIdentity::name, glyphs, scratch);
-    identity_field(json, "location", system, &SystemIdentity::location, glyphs, scratch);
-    identity_field(json, "sysop", system, &SystemIdentity::sysop, glyphs, scratch);
-    identity_field(json, "status", system, &SystemIdentity::status, glyphs, scratch);
+  append_glyphs(scratch, bytes, glyphs);
+  append_json_string(out, scratch);
+}
+
+void append_system(std::string& out, const RowLayout& layout, const ListedSystem& system,
+                   const ListColumns& columns, const Cp437Glyphs& glyphs, std::string& scratch) {
+  out += layout.first;
+  append_json_string(out, network_name(system.network));
+  out += layout.node;
+  append_glyph_string(out, system.node, glyphs, scratch);
+  out += layout.posts;
+  append_number(out, system.posts);
+  out += layout.via;
+  append_json_string(out, via_name(system.via_gateway));
+  if (columns.identity && system.identity) {
+    const std::string SystemIdentity::*fields[] = {&SystemIdentity::name, &SystemIdentity::location,
+                                                   &SystemIdentity::sysop, &SystemIdentity::status};
+    for (std::size_t f = 0; f < std::size(fields); ++f) {
+      const std::string& value = (*system.identity).*fields[f];
+      if (value.empty()) continue;
+      out += layout.identity[f];
+      append_glyph_string(out, value, glyphs, scratch);
+    }
   }
-  json.end_object();
+  out += layout.close;
 }
 
 void write_list(JsonText& json, const JsonNodeList& list, const Cp437Glyphs& glyphs) {
@@ -66,19 +101,29 @@ void append_json_area(std::string& out, std::size_t index, const ListedArea& are
                       const Cp437Glyphs& glyphs, const ListColumns& columns, const JsonForm& form) {
   if (index > 0) out += ',';
   if (!form.compact) out += "\n    ";
-  JsonText json(out, 2, form.compact);
-  std::string scratch;
-  json.begin_object()
-      .key("area")
-      .string(glyph_text(area.area, glyphs))
-      .key("posts")
-      .number(area.posts)
-      .key("systems")
-      .begin_array();
-  for (const ListedSystem& system : area.systems) {
-    write_system(json, system, columns, glyphs, scratch);
+  {
+    JsonText json(out, 2, form.compact);
+    json.begin_object()
+        .key("area")
+        .string(glyph_text(area.area, glyphs))
+        .key("posts")
+        .number(area.posts)
+        .key("systems");
   }
-  json.end_array().end_object();
+  if (area.systems.empty()) {
+    out += "[]";
+  } else {
+    const RowLayout& layout = row_layout(form.compact);
+    out.reserve(out.size() + area.systems.size() * (form.compact ? 80 : 140));
+    std::string scratch;
+    out += layout.open_systems;
+    for (std::size_t i = 0; i < area.systems.size(); ++i) {
+      if (i > 0) out += layout.between;
+      append_system(out, layout, area.systems[i], columns, glyphs, scratch);
+    }
+    out += layout.close_systems;
+  }
+  out += form.compact ? "}" : "\n    }";
 }
 
 std::string json_end(std::size_t areas, const Cp437Glyphs& glyphs, const ListColumns& columns,

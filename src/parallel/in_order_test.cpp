@@ -66,5 +66,33 @@ TEST(InOrder, TakesResultsFromSeveralThreadsAtOnce) {
   EXPECT_NO_THROW(in_order.rethrow_failure());
 }
 
+// The room is counted from the first item not yet delivered: an item within `ahead` of it
+// starts at once (one thread alone would wait for ever otherwise).
+TEST(InOrder, AnItemWithinReachOfTheFirstNotDeliveredStartsAtOnce) {
+  InOrder in_order(
+      6, [](std::size_t, std::string&&) {}, 2);
+  EXPECT_TRUE(in_order.wait_for_room(0));
+  EXPECT_TRUE(in_order.wait_for_room(1));
+  for (std::size_t i : {2u, 1u, 0u}) in_order.done(i, "x");  // 0 to 2 delivered
+  EXPECT_EQ(in_order.delivered(), 3u);
+  EXPECT_TRUE(in_order.wait_for_room(4));
+}
+
+// Item 3 with room for one item past item 0, which is never done: it waits until the
+// deliveries are abandoned, and is then not to be started.
+TEST(InOrder, AbandonedDeliveriesReleaseTheWaitingAndDropResults) {
+  testing::PlainThreads threads;
+  std::vector<std::size_t> delivered;
+  InOrder in_order(
+      4, [&](std::size_t i, std::string&&) { delivered.push_back(i); }, 1);
+  bool room = true;
+  std::thread waiting = threads.start_thread([&] { room = in_order.wait_for_room(3); });
+  in_order.abandon();  // item 0 will never be done
+  waiting.join();
+  EXPECT_FALSE(room);
+  in_order.done(0, "a");
+  EXPECT_TRUE(delivered.empty());
+}
+
 }  // namespace
 }  // namespace quorvane
