@@ -45,6 +45,12 @@ void append_number(std::string& out, std::uint64_t value) {
 // `bytes` as a JSON string of their glyphs; `scratch` holds the glyphs.
 void append_glyph_string(std::string& out, std::string_view bytes, const Cp437Glyphs& glyphs,
                          std::string& scratch) {
+  if (json_needs_no_escape(bytes)) {  // printable ASCII: its own glyphs, nothing to escape
+    out += '"';
+    out += bytes;
+    out += '"';
+    return;
+  }
   scratch.clear();
   append_glyphs(scratch, bytes, glyphs);
   append_json_string(out, scratch);

@@ -4,21 +4,15 @@
 #include <nlohmann/json.hpp>
 
 namespace quorvane {
-namespace {
-
-// True when the library writes `text` as it stands between its quotes: printable ASCII
-// without a quote or a backslash.
-bool stands_as_it_is(std::string_view text) {
+bool json_needs_no_escape(std::string_view text) {
   for (char c : text) {
     if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
   }
   return true;
 }
 
-}  // namespace
-
 void append_json_string(std::string& out, std::string_view text) {
-  if (stands_as_it_is(text)) {
+  if (json_needs_no_escape(text)) {
     out += '"';
     out += text;
     out += '"';

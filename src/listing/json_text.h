@@ -43,6 +43,10 @@ class JsonText {
   bool after_key_ = false;
 };
 
+/// True when `text` stands in a JSON string as it is: printable ASCII without a quote or a
+/// backslash.
+bool json_needs_no_escape(std::string_view text);
+
 /// Appends `text` as a JSON string, quoted and escaped as the JSON library escapes it
 /// (ill-formed UTF-8 replaced by U+FFFD).
 void append_json_string(std::string& out, std::string_view text);
