@@ -1,5 +1,7 @@
 #include "listing/glyph_text.h"
 
+#include "text/utf8.h"
+
 namespace quorvane {
 namespace {
 
@@ -28,6 +30,16 @@ std::string glyph_text(std::string_view bytes, const Cp437Glyphs& glyphs) {
   text.reserve(bytes.size());
   append_glyphs(text, bytes, glyphs);
   return text;
+}
+
+std::string given_name_text(std::string_view name, const Cp437Glyphs& glyphs) {
+  for (std::string_view rest = name; !rest.empty();) {
+    Utf8Char next = first_utf8_char(rest);
+    bool control = next.code_point < 32 || (next.code_point >= 127 && next.code_point < 160);
+    if (next.length == 0 || control) return glyph_text(name, glyphs);
+    rest.remove_prefix(next.length);
+  }
+  return std::string(name);
 }
 
 }  // namespace quorvane

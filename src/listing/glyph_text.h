@@ -18,4 +18,10 @@ void append_glyphs(std::string& out, std::string_view bytes, const Cp437Glyphs& 
 /// append_glyphs() into a string of its own.
 std::string glyph_text(std::string_view bytes, const Cp437Glyphs& glyphs);
 
+/// A name the user gave (an area as the command line named it) as a list shows it: as it
+/// stands when it is well-formed UTF-8 without a control character (C0, DEL or C1), so that
+/// "Übersicht/SYSOPS.DAT" stays itself; otherwise glyph_text() of its bytes, as for bytes from
+/// strangers.
+std::string given_name_text(std::string_view name, const Cp437Glyphs& glyphs);
+
 }  // namespace quorvane

@@ -37,5 +37,40 @@ TEST(GlyphText, AByteWithoutGlyphShowsAsQuestionMarkAndAppendKeepsWhatWasThere) 
   EXPECT_EQ(out, "xé?☺");
 }
 
+// A name the user gave stays as typed when it is UTF-8 a list can hold; bytes that are not
+// (Latin-1, a cut sequence, an overlong form) or a control character make the whole name
+// glyphs, so that it still reads back as valid UTF-8 without controls.
+TEST(GivenNameText, ValidUtf8StaysAndAnythingElseBecomesGlyphs) {
+  const Cp437Glyphs& glyphs = system_cp437_glyphs();
+  const std::pair<std::string, std::string> cases[] = {
+      {"AREA1.DAT", "AREA1.DAT"},
+      {"\xc3\x9c"
+       "bersicht/SYSOPS.DAT",
+       "\xc3\x9c"
+       "bersicht/SYSOPS.DAT"},
+      {"\xe2\x82\xac/\xf0\x9f\x93\xac.DAT", "\xe2\x82\xac/\xf0\x9f\x93\xac.DAT"},
+      {"\xdc"
+       "bersicht/SYSOPS.DAT",
+       "\xe2\x96\x84"
+       "bersicht/SYSOPS.DAT"},
+      {"\xc3", "\xe2\x94\x9c"},
+      {"\xc0\xaf.DAT", "\xe2\x94\x94\xc2\xbb.DAT"},
+      {"A\tB.DAT",
+       "A\xe2\x97\x8b"
+       "B.DAT"},
+      {"\xc2\x9b"
+       "A.DAT",
+       "\xe2\x94\xac\xc2\xa2"
+       "A.DAT"},
+  };
+  for (const auto& [name, shown] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(given_name_text(name, glyphs), shown);
+    std::optional<std::u32string> points = testing::decode_utf8(given_name_text(name, glyphs));
+    ASSERT_TRUE(points.has_value());
+    EXPECT_FALSE(testing::has_control_character(*points));
+  }
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -111,7 +111,7 @@ void append_json_area(std::string& out, std::size_t index, const ListedArea& are
     JsonText json(out, 2, form.compact);
     json.begin_object()
         .key("area")
-        .string(glyph_text(area.area, glyphs))
+        .string(given_name_text(area.area, glyphs))
         .key("posts")
         .number(area.posts)
         .key("systems");

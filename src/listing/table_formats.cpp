@@ -80,7 +80,7 @@ template <typename Format>
 void append_rows(std::string& out, const ListedArea& area, const Cp437Glyphs& glyphs,
                  const ListColumns& columns) {
   std::string area_field, scratch;
-  Format::field(area_field, glyph_text(area.area, glyphs));
+  Format::field(area_field, given_name_text(area.area, glyphs));
   out.reserve(out.size() + area.systems.size() * (area_field.size() + 40));
   for (const ListedSystem& system : area.systems) {
     out += area_field;
