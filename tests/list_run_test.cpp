@@ -236,12 +236,11 @@ TEST_F(ListRunTest, AFailureLeavesTheOutputAsItWas) {
   }
 }
 
-// Usage errors of list runs and the classic run's refusal of several areas.
+// Usage errors of list runs and the refusal of several areas where one is taken: the
+// diagnostic and the one-line usage on standard error, nothing on standard output, where a
+// script's list would go.
 TEST_F(ListRunTest, WrongCommandLinesGetTheUsageMessage) {
   sample_area().write(dir_.path(), "AREA1");
-  const std::string usage =
-      "*** You must run specifying the file name of the database to be examined ***\n"
-      "*** by running the program as QUORVANE XXXXXXXX.DAT ***\n";
   const std::string several =
       " given (*.DAT gives every area it matches): name one, or list them all with "
       "--format=tsv, csv or json\n"
@@ -265,7 +264,7 @@ TEST_F(ListRunTest, WrongCommandLinesGetTheUsageMessage) {
     SCOPED_TRACE(::testing::PrintToString(args));
     RunResult r = run(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.output, usage);
+    EXPECT_EQ(r.output, "");
     EXPECT_EQ(r.errors, errors);
     EXPECT_EQ(dir_.contents(), before);
   }

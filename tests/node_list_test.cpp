@@ -365,13 +365,16 @@ TEST_F(NodeListTest, WrongListOptionsAreUsageErrors) {
     std::string problem;
   } cases[] = {
       {{"AREA1.DAT", "--bbslist=Fido=X"},
-       "--bbslist needs NETWORK=FILE, NETWORK one of VirtualNET, WWIVnet, WWIVlink"},
+       "Fido: not a network with a BBS list (VirtualNET, WWIVnet or WWIVlink)"},
+      {{"AREA1.DAT", "--bbslist", "FidoNet=F"},
+       "FidoNet: not a network with a BBS list (VirtualNET, WWIVnet or WWIVlink)"},
       {{"AREA1.DAT", "--bbslist=WWIVnet"},
        "--bbslist needs NETWORK=FILE, NETWORK one of VirtualNET, WWIVnet, WWIVlink"},
       {{"AREA1.DAT", "--bbslist=WWIVnet=A", "--bbslist=wwivnet=B"},
        "one BBS list per network: --bbslist=wwivnet given twice"},
       {{"AREA1.DAT", "--nodelist="}, "option '--nodelist=' needs a file (see quorvane --help)"},
-      {{"AREA1.DAT", "--pointlist"}, "option '--pointlist' needs a file (see quorvane --help)"},
+      {{"AREA1.DAT", "--pointlist"}, "option '--pointlist' needs a value (see quorvane --help)"},
+      {{"AREA1.DAT", "--nodelist"}, "option '--nodelist' needs a value (see quorvane --help)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.problem);

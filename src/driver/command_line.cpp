@@ -91,8 +91,9 @@ void show_lines(Platform& platform, std::span<const std::string_view> lines) {
   for (std::string_view line : lines) line.empty() ? console.end() : console.line(line);
 }
 
-int refuse(Platform& platform, const std::string& problem) {
-  show_usage(platform, std::string(kProgramName) + ": " + problem);
+int refuse(Platform& platform, const Command& command) {
+  std::string problem = std::string(kProgramName) + ": " + command.problem;
+  command.list_request ? show_list_usage(platform, problem) : show_usage(platform, problem);
   return kUsageStatus;
 }
 
@@ -164,13 +165,17 @@ std::optional<std::string> take_node_list_option(std::span<const char* const> wo
     matched = false;
     return std::nullopt;
   }
-  if (!value || value->empty()) return "option '" + word + "' needs a file (see quorvane --help)";
+  if (!value) return "option '" + word + "' needs a value (see quorvane --help)";
+  if (value->empty()) return "option '" + word + "' needs a file (see quorvane --help)";
   list.file = *value;
   if (list.kind == ListKind::kBbsList) {
     std::size_t equals = value->find('=');
-    std::optional<Network> network = network_named(value->substr(0, equals));
-    if (equals == std::string::npos || !network || equals + 1 == value->size())
+    if (equals == std::string::npos || equals == 0 || equals + 1 == value->size())
       return "--bbslist needs NETWORK=FILE, NETWORK one of VirtualNET, WWIVnet, WWIVlink";
+    std::optional<Network> network = network_named(value->substr(0, equals));
+    if (!network)
+      return value->substr(0, equals) +
+             ": not a network with a BBS list (VirtualNET, WWIVnet or WWIVlink)";
     for (const NodeListFile& given : lists) {
       if (given.kind == ListKind::kBbsList && given.network == *network)
         return "one BBS list per network: --bbslist=" + value->substr(0, equals) + " given twice";
@@ -203,6 +208,8 @@ std::optional<std::string> take_list_option(std::span<const char* const> words, 
   return std::nullopt;
 }
 
+Command parse_words(std::span<const char* const> words);
+
 // A list run on `areas` with the options `list`, or what is wrong with it.
 Command list_command(const ListOptions& list, std::vector<std::string> areas) {
   Command command{.action = Command::Action::kList};
@@ -222,9 +229,49 @@ Command list_command(const ListOptions& list, std::vector<std::string> areas) {
   return command;
 }
 
+// True when `words` ask for a list run, rightly or not: a list option (-f, -o, -j in any
+// spelling) before "--", or more than one area (a word naming a header file). A wrong list run's
+// usage goes to standard error alone, so that a script's output stays empty.
+bool asks_for_list_run(std::span<const char* const> words) {
+  const ValuedOption valued[] = {kFormatOption,   kOutputOption,    kJobsOption,
+                                 kNodelistOption, kPointlistOption, kBbsListOption};
+  std::size_t areas = 0;
+  bool options = true;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string_view word = words[i];
+    if (options && word == "--") {
+      options = false;
+      continue;
+    }
+    if (!options || word.empty() || word.front() != '-') {
+      if (names_header_file(word)) ++areas;  // "My Area.DAT" split in two is the classic run's
+      continue;
+    }
+    for (const ValuedOption& option : valued) {
+      bool list_option =
+          option.short_name == "-f" || option.short_name == "-o" || option.short_name == "-j";
+      bool named = word == option.short_name || word == option.long_name;
+      bool joined = word.starts_with(std::string(option.long_name) + "=") ||
+                    (!option.short_name.empty() && word.starts_with(option.short_name));
+      if (list_option && (named || joined)) return true;
+      if (named) ++i;  // its value is the next word
+      if (named || joined) break;
+    }
+  }
+  return areas > 1;
+}
+
 }  // namespace
 
 Command parse_command_line(std::span<const char* const> words) {
+  Command command = parse_words(words);
+  command.list_request = command.action == Command::Action::kList || asks_for_list_run(words);
+  return command;
+}
+
+namespace {
+
+Command parse_words(std::span<const char* const> words) {
   ListOptions list;
   std::vector<NodeListFile> node_lists;
   std::vector<std::string> areas;
@@ -259,6 +306,8 @@ Command parse_command_line(std::span<const char* const> words) {
   return command;
 }
 
+}  // namespace
+
 std::string version_line() {
   return std::string(kProgramName) + " " + QUORVANE_VERSION;
 }
@@ -275,7 +324,7 @@ int run_command_line(Platform& platform, std::span<const char* const> words) {
     int shown = kCompleteStatus;
     if (command.action == Command::Action::kHelp) show_lines(platform, kHelp);
     if (command.action == Command::Action::kVersion) ConsoleLines(platform).line(version_line());
-    if (command.action == Command::Action::kUsageError) shown = refuse(platform, command.problem);
+    if (command.action == Command::Action::kUsageError) shown = refuse(platform, command);
     platform.console().flush();  // help that standard output could not take is a failure
     return shown;
   });

@@ -36,6 +36,9 @@ struct Command {
   ListRequest list{};      // kList
   std::string problem{};   // kUsageError: what is wrong, for the diagnostic
   std::vector<NodeListFile> node_lists{};  // kRun, kList: in the order given
+  /// The words ask for a list run (a list option, or several areas), rightly or not: a
+  /// kUsageError is then told on standard error alone.
+  bool list_request = false;
 };
 
 /// Reads the words. "-h"/"--help" and "-V"/"--version" wherever they stand before "--",

@@ -93,6 +93,88 @@ TEST(CommandLine, WrongListOptionsAndAreasAreRefusedWithWhatIsWrong) {
   }
 }
 
+// Every option with a value takes it joined and as the next word, as getopt_long does; the
+// node lists in the order given, a BBS list with its network.
+TEST(CommandLine, EveryOptionTakesItsValueJoinedOrAsTheNextWord) {
+  const std::vector<std::vector<const char*>> spellings = {
+      {"--format=csv", "--output=out.csv", "--jobs=4", "--nodelist=N.1", "--pointlist=P",
+       "--bbslist=WWIVnet=B", "A.DAT"},
+      {"--format", "csv", "--output", "out.csv", "--jobs", "4", "--nodelist", "N.1", "--pointlist",
+       "P", "--bbslist", "WWIVnet=B", "A.DAT"},
+      {"-fcsv", "-oout.csv", "-j4", "--nodelist", "N.1", "--pointlist=P", "--bbslist", "WWIVnet=B",
+       "A.DAT"},
+      {"-f", "csv", "-o", "out.csv", "-j", "4", "--nodelist=N.1", "--pointlist", "P",
+       "--bbslist=WWIVnet=B", "A.DAT"},
+  };
+  for (const std::vector<const char*>& words : spellings) {
+    SCOPED_TRACE(::testing::PrintToString(words));
+    Command command = parse(words);
+    ASSERT_EQ(command.action, Action::kList) << command.problem;
+    EXPECT_EQ(command.list.format, ListFormat::kCsv);
+    EXPECT_EQ(command.list.output, "out.csv");
+    EXPECT_EQ(command.list.jobs, 4u);
+    EXPECT_EQ(command.list.areas, std::vector<std::string>{"A.DAT"});
+    ASSERT_EQ(command.node_lists.size(), 3u);
+    EXPECT_EQ(command.node_lists[0].kind, ListKind::kNodelist);
+    EXPECT_EQ(command.node_lists[0].file, "N.1");
+    EXPECT_EQ(command.node_lists[1].kind, ListKind::kPointlist);
+    EXPECT_EQ(command.node_lists[1].file, "P");
+    EXPECT_EQ(command.node_lists[2].kind, ListKind::kBbsList);
+    EXPECT_EQ(command.node_lists[2].network, Network::kWwivNet);
+    EXPECT_EQ(command.node_lists[2].file, "B");
+  }
+  // The next word is the value whatever it looks like, as getopt_long takes it.
+  Command classic = parse({"--nodelist", "AREA1.DAT"});
+  EXPECT_EQ(classic.action, Action::kRun);
+  EXPECT_EQ(classic.argument, "");
+  ASSERT_EQ(classic.node_lists.size(), 1u);
+  EXPECT_EQ(classic.node_lists[0].file, "AREA1.DAT");
+}
+
+TEST(CommandLine, WrongNodeListOptionsNameTheValueAndWhatItMayBe) {
+  const std::pair<std::vector<const char*>, std::string> cases[] = {
+      {{"A.DAT", "--nodelist"}, "option '--nodelist' needs a value (see quorvane --help)"},
+      {{"A.DAT", "--bbslist"}, "option '--bbslist' needs a value (see quorvane --help)"},
+      {{"--bbslist=FidoNet=F", "A.DAT"},
+       "FidoNet: not a network with a BBS list (VirtualNET, WWIVnet or WWIVlink)"},
+      {{"--bbslist", "Fido=F", "A.DAT"},
+       "Fido: not a network with a BBS list (VirtualNET, WWIVnet or WWIVlink)"},
+      {{"--bbslist=F", "A.DAT"},
+       "--bbslist needs NETWORK=FILE, NETWORK one of VirtualNET, WWIVnet, WWIVlink"},
+      {{"--bbslist==F", "A.DAT"},
+       "--bbslist needs NETWORK=FILE, NETWORK one of VirtualNET, WWIVnet, WWIVlink"},
+  };
+  for (const auto& [words, problem] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(words));
+    Command command = parse(words);
+    EXPECT_EQ(command.action, Action::kUsageError);
+    EXPECT_EQ(command.problem, problem);
+  }
+}
+
+// Which wrong command lines are a list run's (their usage on standard error alone) and which
+// the classic run's (its two lines on standard output).
+TEST(CommandLine, AWrongCommandLineIsAListRunsWhenItAsksForOne) {
+  const std::pair<std::vector<const char*>, bool> cases[] = {
+      {{"--format=JSON", "A.DAT", "B.DAT"}, true},
+      {{"--bogus", "-f", "tsv", "A.DAT"}, true},
+      {{"-o"}, true},
+      {{"-j", "2", "A.DAT"}, true},
+      {{"-oA.DAT"}, true},
+      {{"A.DAT", "B.DAT"}, true},
+      {{"--nodelist", "N.1", "--bogus", "A.DAT"}, false},
+      {{"--bogus", "A.DAT"}, false},
+      {{"--bbslist=Fido=F", "A.DAT"}, false},
+      {{"A.DAT", "--nodelist"}, false},
+  };
+  for (const auto& [words, list_request] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(words));
+    Command command = parse(words);
+    EXPECT_EQ(command.action, Action::kUsageError);
+    EXPECT_EQ(command.list_request, list_request);
+  }
+}
+
 TEST(CommandLine, VersionLineCarriesTheBuildsVersion) {
   EXPECT_EQ(version_line().rfind("quorvane 3.", 0), 0u) << version_line();
 }

@@ -17,15 +17,19 @@
 
 namespace quorvane {
 
+void show_list_usage(Platform& platform, std::string_view problem) {
+  if (!problem.empty()) platform.error_line(masked_controls(problem, platform.utf8_locale()));
+  platform.error_line(std::string(kProgramName) +
+                      ": usage: quorvane AREA.DAT, or quorvane --format=FORMAT [-o FILE] "
+                      "AREA.DAT... (see quorvane --help)");
+}
+
 void show_usage(Platform& platform, std::string_view problem) {
   ConsoleLines console(platform);
   console.line("*** You must run specifying the file name of the database to be examined ***");
   console.line("*** by running the program as QUORVANE XXXXXXXX.DAT ***");
   platform.console().flush();
-  if (!problem.empty()) platform.error_line(masked_controls(problem, platform.utf8_locale()));
-  platform.error_line(std::string(kProgramName) +
-                      ": usage: quorvane AREA.DAT, or quorvane --format=FORMAT [-o FILE] "
-                      "AREA.DAT... (see quorvane --help)");
+  show_list_usage(platform, problem);
 }
 
 namespace {

@@ -20,6 +20,10 @@ inline constexpr const char* kReportName = "quorvane.txt";
 /// there is one) and the one-line usage on standard error.
 void show_usage(Platform& platform, std::string_view problem = {});
 
+/// A list run's usage message: `problem` (a whole diagnostic) and the one-line usage, on
+/// standard error alone; standard output, where the list would go, gets nothing.
+void show_list_usage(Platform& platform, std::string_view problem);
+
 /// Runs the program on `argument` and gives its exit status: 0 after a complete run, 2 after
 /// the usage message, the failure code after a failure, 130 after the stop key. With
 /// `node_lists`, the lists are opened before the report is emptied, the area is scanned and
