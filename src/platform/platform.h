@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/locations.h"
+#include "platform/file_facts.h"
 #include "platform/path_rules.h"
 #include "platform/threads.h"
 
@@ -128,7 +129,10 @@ class Platform : public Threads {
   virtual void remove(const std::string& path, Location location) = 0;
   /// Makes a new file, for the running user alone to have made, in the directory of `path`,
   /// to be renamed over `path` once whole (ReplacingFile); a failure at `location`. Whatever
-  /// stands at `path` (a file, a link) is not opened.
+  /// stands at `path` (a file, a link) is not opened. A name of one of the process's own
+  /// descriptors (POSIX: /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) is written to
+  /// that descriptor at the commit instead; anything else under /dev or /proc, and a FIFO,
+  /// socket or device that `path` leads to, is access denied (75).
   virtual std::unique_ptr<ReplacingFile> replace_file(const std::string& path,
                                                       Location location) = 0;
   /// Writes all of `bytes` to standard output, unconverted and unbuffered (a list run's
@@ -157,6 +161,11 @@ class Platform : public Threads {
   /// The current directory's full name, or empty when the system cannot tell. Only for the
   /// words of a diagnostic.
   virtual std::string current_directory() const = 0;
+  /// What `path` finds, without opening it (file_facts.h); with `any_case`, the file that
+  /// open_read would find. Nothing when nothing is there; never fails.
+  virtual std::optional<FileFacts> look_at(const std::string& path, bool any_case) const = 0;
+  /// How many files the process may hold open at once (open_file_limit.h).
+  virtual unsigned open_file_limit() const = 0;
 };
 
 /// Forwards every call to another platform, so that a test overrides just the one it needs.
@@ -199,6 +208,10 @@ class PlatformWrapper : public Platform {
   PathParts split_path(std::string_view path) const override { return target_.split_path(path); }
   bool is_directory(const std::string& path) const override { return target_.is_directory(path); }
   std::string current_directory() const override { return target_.current_directory(); }
+  std::optional<FileFacts> look_at(const std::string& path, bool any_case) const override {
+    return target_.look_at(path, any_case);
+  }
+  unsigned open_file_limit() const override { return target_.open_file_limit(); }
   std::thread start_thread(std::function<void()> task) override {
     return target_.start_thread(std::move(task));
   }

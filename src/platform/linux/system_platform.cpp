@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/linux/descriptor_output.h"
 #include "platform/linux/fd_guard.h"
 #include "platform/linux/inherited_stream.h"
 #include "platform/linux/locale.h"
@@ -25,6 +26,7 @@
 #include "platform/linux/report_file.h"
 #include "platform/linux/stream_write.h"
 #include "platform/lock_wait.h"
+#include "platform/open_file_limit.h"
 #include "platform/os_error.h"
 #include "platform/replacing_file.h"
 #include "platform/stdout_console.h"
@@ -101,7 +103,23 @@ class PosixPlatform : public Platform {
     quorvane::remove_leftover(path, location);
   }
 
+  // A name of one of the process's descriptors is written to that descriptor; anything else
+  // under /dev or /proc, and a FIFO, socket or device that FILE leads to, is refused: a list
+  // never takes the place of a system's file.
   std::unique_ptr<ReplacingFile> replace_file(const std::string& path, Location location) override {
+    if (std::optional<int> fd = named_output_descriptor(path))
+      return make_descriptor_output(*fd, location);
+    if (in_system_tree(path)) {
+      throw Failure{code::kAccessDenied, location,
+                    "lies under /dev or /proc, where a list replaces nothing (-o /dev/stdout "
+                    "writes to standard output)"};
+    }
+    std::optional<FileFacts> there = look_at_file(path, false);
+    if (there && there->kind != FileKind::kRegular && there->kind != FileKind::kDirectory) {
+      throw Failure{
+          code::kAccessDenied, location,
+          std::string(special_kind_name(there->kind)) + "; a list replaces only a regular file"};
+    }
     return make_replacing_file(path, location);
   }
 
@@ -146,6 +164,12 @@ class PosixPlatform : public Platform {
     std::unique_ptr<char, decltype(&std::free)> name(::getcwd(nullptr, 0), &std::free);
     return name ? std::string(name.get()) : std::string();
   }
+
+  std::optional<FileFacts> look_at(const std::string& path, bool any_case) const override {
+    return look_at_file(path, any_case);
+  }
+
+  unsigned open_file_limit() const override { return quorvane::open_file_limit(); }
 
   std::thread start_thread(std::function<void()> task) override {
     return system_threads().start_thread(std::move(task));

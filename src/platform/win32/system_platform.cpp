@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/open_file_limit.h"
 #include "platform/os_error.h"
 #include "platform/replacing_file.h"
 #include "platform/stdout_console.h"
@@ -126,6 +127,12 @@ class WindowsPlatform : public Platform {
     name.pop_back();
     return narrow(name);
   }
+
+  std::optional<FileFacts> look_at(const std::string& path, bool any_case) const override {
+    return look_at_file(path, any_case);
+  }
+
+  unsigned open_file_limit() const override { return quorvane::open_file_limit(); }
 
   std::thread start_thread(std::function<void()> task) override {
     return system_threads().start_thread(std::move(task));
