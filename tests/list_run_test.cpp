@@ -222,8 +222,10 @@ TEST_F(ListRunTest, AFailureLeavesTheOutputAsItWas) {
        76,
        "quorvane: none/list.tsv: no such directory (error 76 at 401)\n"},
       {{"-f", "tsv", "-o", "taken", "AREA1.DAT"},
-       75,
-       "quorvane: taken: access denied (error 75 at 404)\n"},
+       2,
+       "quorvane: taken: is a directory; name a file in it\n"
+       "quorvane: usage: quorvane AREA.DAT, or quorvane --format=FORMAT [-o FILE] AREA.DAT... (see "
+       "quorvane --help)\n"},
   };
   const Contents before = dir_.contents();
   for (const Case& c : cases) {

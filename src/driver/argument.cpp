@@ -18,6 +18,11 @@ bool names_header_file(std::string_view argument) {
   return equal_folded(argument.substr(argument.size() < 4 ? 0 : argument.size() - 4), ".DAT");
 }
 
+bool names_area_file(std::string_view name) {
+  return names_header_file(name) ||
+         equal_folded(name.substr(name.size() < 4 ? 0 : name.size() - 4), ".bin");
+}
+
 std::string text_file_name(std::string_view header_name, const Platform& platform) {
   PathParts parts = platform.split_path(header_name);
   std::string name(parts.directory);

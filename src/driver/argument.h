@@ -16,6 +16,10 @@ std::string command_argument(std::span<const char* const> words);
 /// True when the argument's last four bytes are ".DAT" in any letter case.
 bool names_header_file(std::string_view argument);
 
+/// True when `name` ends in ".DAT" or ".bin" in any letter case: the name of a message area's
+/// header or text file, which a list's file never has.
+bool names_area_file(std::string_view name);
+
 /// The text file beside the header file: its name cut at the first "." of its last path
 /// component, as `platform` cuts paths, then ".bin" ("../AREA1.DAT" gives "../AREA1.bin",
 /// ".DAT" gives ".bin").

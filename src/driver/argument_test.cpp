@@ -33,6 +33,15 @@ TEST(Argument, HeaderFileNamesEndInDatInAnyCase) {
   }
 }
 
+TEST(Argument, AreaFileNamesEndInDatOrBinInAnyCase) {
+  for (const char* yes : {"GENERAL.DAT", "general.dat", "GENERAL.bin", "x/GENERAL.BIN", ".Bin"}) {
+    EXPECT_TRUE(names_area_file(yes)) << yes;
+  }
+  for (const char* no : {"", "bin", "list.tsv", "GENERAL.bin.tsv", "GENERALbin", "page.json"}) {
+    EXPECT_FALSE(names_area_file(no)) << no;
+  }
+}
+
 TEST(Argument, TextFileIsNamedAfterTheLastPathComponent) {
   const std::pair<std::string, std::string> cases[] = {
       {"AREA1.DAT", "AREA1.bin"},

@@ -217,6 +217,12 @@ Command list_command(const ListOptions& list, std::vector<std::string> areas) {
   command.list.output = list.output.value_or("-");
   command.list.jobs = list.jobs.value_or(0);
   if (areas.empty()) return usage_error("no area named");
+  if (command.list.output != "-" && names_area_file(command.list.output)) {
+    // -o *.DAT: the shell made the first area the output's name.
+    return usage_error(command.list.output +
+                       ": the output would replace a message area's file; name the list's own "
+                       "file after -o");
+  }
   if (!lists_several_areas(command.list.format) && areas.size() > 1) {
     std::string one_only =
         "the " + std::string(list_format_name(command.list.format)) + " format takes one area";

@@ -1,5 +1,6 @@
 #include "driver/list_run.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,8 +13,10 @@
 #include "driver/list_names.h"
 #include "driver/list_output.h"
 #include "driver/node_lists.h"
+#include "driver/run.h"
 #include "driver/trap.h"
 #include "listing/list_writer.h"
+#include "nodelist/list_files.h"
 #include "parallel/in_order.h"
 #include "parallel/parallel_for.h"
 #include "platform/cp437_conversion.h"
@@ -103,14 +106,80 @@ void write_parts(Platform& platform, const ListWriter& writer, std::vector<AreaC
   outcomes.rethrow_first();
 }
 
+// Files the run holds open besides its areas': the standard streams and one to spare (the
+// directory a path walk holds while the output is made, say).
+constexpr unsigned kFilesBesideAreas = 4;
+// Files one area being read holds open at most: its header and text files, and, while it
+// opens the text file, the directory its path walk holds and the one its case-insensitive
+// lookup reads.
+constexpr unsigned kFilesPerArea = 4;
+
+// How many areas may be read at once within the files the process may open, once the
+// standard streams, the output and the node lists are counted; failure 67 when not one fits.
+unsigned areas_that_fit(const Platform& platform, const ListRequest& request,
+                        const std::vector<NodeListFile>& node_lists) {
+  unsigned held = kFilesBesideAreas + (request.output == "-" ? 0 : 1);
+  for (const NodeListFile& list : node_lists) held += most_open_files(list.kind);
+  const unsigned limit = platform.open_file_limit();
+  const unsigned fit = limit > held ? (limit - held) / kFilesPerArea : 0;
+  if (fit == 0) {
+    throw Failure{.code = code::kTooManyFiles,
+                  .location = Location::kOpenHeader,
+                  .says = "too few files may be open to read an area (" + std::to_string(limit) +
+                          "; the run needs " + std::to_string(held + kFilesPerArea) + ")",
+                  .file = request.areas.front()};
+  }
+  return fit;
+}
+
+// The same file as `output`, found by its name (as the area's lookup finds it with
+// `any_case`).
+bool leads_to(const Platform& platform, const FileFacts& output, const std::string& name,
+              bool any_case) {
+  std::optional<FileFacts> facts = platform.look_at(name, any_case);
+  return facts && facts->same_file(output);
+}
+
+// Why the list may not be written to the request's output, before anything is opened: the
+// output is a directory, or one of the run's inputs. Empty when it may.
+std::string output_problem(const Platform& platform, const ListRequest& request,
+                           const std::vector<NodeListFile>& node_lists) {
+  const std::string& output = request.output;
+  if (output == "-") return {};
+  std::optional<FileFacts> there = platform.look_at(output, false);
+  if (platform.split_path(output).name.empty() || (there && there->kind == FileKind::kDirectory)) {
+    return output + ": is a directory; name a file in it";
+  }
+  if (!there) return {};
+  for (const std::string& area : request.areas) {
+    if (leads_to(platform, *there, area, true) ||
+        leads_to(platform, *there, text_file_name(area, platform), true)) {
+      return output +
+             ": the output would replace a message area's file; name the list's own "
+             "file after -o";
+    }
+  }
+  for (const NodeListFile& list : node_lists) {
+    if (leads_to(platform, *there, list.file, true)) {
+      return output +
+             ": the output would replace a node list of the run; name the list's own "
+             "file after -o";
+    }
+  }
+  return {};
+}
+
 int list_sequence(Platform& platform, const ListRequest& request,
                   const std::vector<NodeListFile>& node_lists) {
-  const unsigned jobs = request.jobs != 0 ? request.jobs : platform.spare_processors() + 1;
+  unsigned jobs = request.jobs != 0 ? request.jobs : platform.spare_processors() + 1;
+  jobs = std::min(jobs, areas_that_fit(platform, request, node_lists));
   keep_freed_memory();  // each area makes and frees the same tables
   const Cp437Glyphs& glyphs = system_cp437_glyphs();
+  // The output first, before the node lists and the areas: a name it cannot have (a missing
+  // or unwritable directory, a FIFO) fails at once, not once every area has been read.
+  ListOutput output(platform, request.output);
   std::optional<NodeLists> lists;
   if (!node_lists.empty()) lists.emplace(platform, node_lists);
-  ListOutput output(platform, request.output);  // before any area: a refused FILE is told first
   const std::size_t areas = request.areas.size();
   std::vector<AreaCount> counts(areas);
   std::unique_ptr<ListWriter> writer;
@@ -151,6 +220,10 @@ int list_sequence(Platform& platform, const ListRequest& request,
 
 int run_list(Platform& platform, const ListRequest& request,
              const std::vector<NodeListFile>& node_lists) {
+  if (std::string problem = output_problem(platform, request, node_lists); !problem.empty()) {
+    show_list_usage(platform, std::string(kProgramName) + ": " + problem);
+    return kUsageStatus;
+  }
   return run_trapped(platform, request.output, {.failure_line = false},
                      [&] { return list_sequence(platform, request, node_lists); });
 }

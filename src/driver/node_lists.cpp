@@ -9,12 +9,26 @@ ListedSystem row_of(std::string_view key) {
   return listed_system({.key = std::string(key)});
 }
 
+// A list refused for what it is (a directory, a FIFO that would hold the run) says so, not
+// only that access was denied.
+void say_what_it_is(const Platform& platform, const std::string& file, Failure& failure) {
+  if (failure.code != code::kAccessDenied || !failure.says.empty()) return;
+  std::optional<FileFacts> facts = platform.look_at(file, true);
+  if (!facts || facts->kind == FileKind::kRegular) return;
+  failure.says = std::string(special_kind_name(facts->kind)) + "; name a node list's file";
+}
+
 }  // namespace
 
 NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files) {
   for (const NodeListFile& file : files) {
     const OpenListFile open = [&platform, &file] {
-      return platform.open_read(file.file, Location::kOpenNodeList);
+      try {
+        return platform.open_read(file.file, Location::kOpenNodeList);
+      } catch (Failure& failure) {
+        say_what_it_is(platform, file.file, failure);
+        throw;
+      }
     };
     files_.push_back(std::make_unique<ListFiles>(
         platform, ListToRead{.kind = file.kind, .network = file.network, .file = file.file}, open));

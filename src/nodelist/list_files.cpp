@@ -43,6 +43,12 @@ std::uint64_t read_list_bytes(File& file, std::optional<std::uint64_t> length,
   }
 }
 
+unsigned most_open_files(ListKind kind, const PieceRule& rule) {
+  if (kind == ListKind::kBbsList) return 1;
+  if (kind == ListKind::kPointlist) return 2;
+  return 2 + std::max(rule.most, 1u);  // the list, its check pass, its pieces' files
+}
+
 ListFiles::ListFiles(Threads& threads, ListToRead list, const OpenListFile& open, PieceRule rule)
     : threads_(threads), list_(std::move(list)) {
   try {

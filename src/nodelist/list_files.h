@@ -41,6 +41,10 @@ struct PieceRule {
   unsigned most = 8;  // as many pieces as the processors the process may run on, up to this
 };
 
+/// The most files that the reading of a list of `kind` holds open at once: the list, a
+/// nodelist's or pointlist's check pass, and a large nodelist's first pass and its pieces.
+unsigned most_open_files(ListKind kind, const PieceRule& rule = {});
+
 /// One list, from its open to the end of its reading.
 struct ListToRead {
   ListKind kind = ListKind::kNodelist;
