@@ -9,6 +9,19 @@ ListedSystem row_of(std::string_view key) {
   return listed_system({.key = std::string(key)});
 }
 
+// What a list of `kind` is called in a warning.
+std::string_view list_kind_name(ListKind kind) {
+  switch (kind) {
+    case ListKind::kNodelist:
+      return "nodelist";
+    case ListKind::kPointlist:
+      return "pointlist";
+    case ListKind::kBbsList:
+      break;
+  }
+  return "BBS list";
+}
+
 // A list refused for what it is (a directory, a FIFO that would hold the run) says so, not
 // only that access was denied.
 void say_what_it_is(const Platform& platform, const std::string& file, Failure& failure) {
@@ -63,6 +76,11 @@ std::vector<std::string> NodeLists::warnings() const {
                       ": the check value does not match the list (used all the same)");
     } else if (s.check == CheckValue::kNone && s.kind == ListKind::kNodelist) {
       lines.push_back(list.file.file + ": no check value on the first line (used all the same)");
+    }
+    if (s.entries_read == 0) {
+      const std::string_view kind = list_kind_name(s.kind);
+      lines.push_back(list.file.file + ": no " + std::string(kind) + " entry read; is it a " +
+                      std::string(kind) + "?");
     }
     if (s.skipped_lines != 0) {
       lines.push_back(list.file.file + ": " + std::to_string(s.skipped_lines) +

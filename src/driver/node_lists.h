@@ -42,7 +42,8 @@ class NodeLists {
   void read();
 
   /// The warnings of the lists read, one line each without the program's name: a check value
-  /// that does not match (or a nodelist without one), lines skipped.
+  /// that does not match (or a nodelist without one), a list from which no entry was read
+  /// (likely no list of its kind), lines skipped.
   std::vector<std::string> warnings() const;
   const std::vector<ReadNodeList>& lists() const { return read_; }
 

@@ -89,6 +89,10 @@ TEST(NodeLists, WithoutHelperThreadsTheListsReadTheSame) {
   EXPECT_EQ(b.skipped_lines, 3u);
   EXPECT_EQ(a.first_skipped_line, b.first_skipped_line);
   EXPECT_EQ(a.entries_held, b.entries_held);
+  // Every zone, host and node line read, in pieces or whole (the points perhaps too).
+  EXPECT_GE(b.entries_read, 3u * (1 + 150 + 150 * 50));
+  EXPECT_EQ(a.entries_read, b.entries_read);
+  EXPECT_EQ(some.lists()[0].summary.entries_read, b.entries_read);
   for (const std::string& key : keys) {
     EXPECT_EQ(threaded.suffix(key), alone.suffix(key)) << key;
     EXPECT_EQ(threaded.look_up(key).status, alone.look_up(key).status) << key;

@@ -84,9 +84,12 @@ void BbsListReader::read_entry() {
   if (parse == Parse::kUnfinished) return;
   if (parse == Parse::kBroken) {
     skip(entry_line_);
-  } else if (directory_.wants(network_, parsed.node) &&
-             directory_.hold(network_, parsed.node, std::move(parsed.entry))) {
-    count_held();
+  } else {
+    count_read();
+    if (directory_.wants(network_, parsed.node) &&
+        directory_.hold(network_, parsed.node, std::move(parsed.entry))) {
+      count_held();
+    }
   }
   entry_line_ = 0;
 }

@@ -51,6 +51,7 @@ struct ListSummary {
   std::uint64_t skipped_lines = 0;
   std::uint64_t first_skipped_line = 0;  // 0 when none was skipped
   std::uint64_t entries_held = 0;
+  std::uint64_t entries_read = 0;  // the list's entries that parsed, wanted or not
 };
 
 }  // namespace quorvane

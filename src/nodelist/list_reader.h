@@ -49,6 +49,8 @@ class ListReader {
   void skip(std::uint64_t number);
   /// Counts one entry held for the directory.
   void count_held() { ++summary_.entries_held; }
+  /// Counts one entry of the list that parsed, wanted or not.
+  void count_read() { ++summary_.entries_read; }
 
   Directory& directory_;
 

@@ -80,7 +80,9 @@ ListSummary hand_over_pieces(Directory& directory, std::span<const ListSummary> 
   summary.skipped_lines = 0;
   summary.first_skipped_line = 0;
   summary.entries_held = 0;
+  summary.entries_read = 0;
   for (const ListSummary& piece : summaries) {
+    summary.entries_read += piece.entries_read;
     if (summary.skipped_lines == 0) summary.first_skipped_line = piece.first_skipped_line;
     summary.skipped_lines += piece.skipped_lines;
   }

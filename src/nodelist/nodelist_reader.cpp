@@ -35,6 +35,7 @@ void NodelistReader::read_line(std::uint64_t number, std::string_view line) {
   std::optional<DataLine> data = read_data_line(line);
   std::optional<FidoAddress> address = data ? walk_.step(*data) : std::nullopt;
   if (!address) return skip(number);
+  count_read();
   if (!directory_.wants(*address)) return;
   if (!held_) {
     if (directory_.hold(*address, entry_of(*data))) count_held();

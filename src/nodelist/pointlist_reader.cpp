@@ -32,6 +32,7 @@ void PointlistReader::read_line(std::uint64_t number, std::string_view line) {
                         data->keyword == Keyword::kPvt || data->keyword == Keyword::kHold ||
                         data->keyword == Keyword::kDown);
   if (!point || !boss_ || data->number == 0) return skip(number);
+  count_read();
   FidoAddress address{boss_->zone, boss_->net, boss_->node, data->number};
   if (directory_.wants(address) && directory_.hold(address, entry_of(*data))) count_held();
 }
