@@ -1,5 +1,7 @@
 #include "driver/command_line.h"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "driver/argument.h"
@@ -111,8 +113,10 @@ Command usage_error(std::string problem) {
 // The list options met so far; a later one replaces an earlier one.
 struct ListOptions {
   std::optional<ListFormat> format;
-  std::optional<std::string> output;
+  std::vector<std::string> outputs;  // each -o, in the order given
   std::optional<unsigned> jobs;
+  bool keep_going = false;
+  bool compact = false;
 };
 
 // An option that takes a value: "-f VALUE", "-fVALUE", "--format VALUE", "--format=VALUE".
@@ -198,13 +202,21 @@ std::optional<std::string> take_node_list_option(std::span<const char* const> wo
 std::optional<std::string> take_list_option(std::span<const char* const> words, std::size_t& i,
                                             ListOptions& list) {
   std::string word = words[i];
+  if (is(word, "-k", "--keep-going")) {
+    list.keep_going = true;
+    return std::nullopt;
+  }
+  if (word == "--compact") {
+    list.compact = true;
+    return std::nullopt;
+  }
   std::optional<std::string> value;
   if (match_option(words, i, kFormatOption, value)) {
     if (value && !(list.format = list_format_named(*value)))
       return "unknown format '" + *value + "' (" + list_format_choices() + ")";
   } else if (match_option(words, i, kOutputOption, value)) {
     if (value && value->empty()) return "--output needs a file name, or - for standard output";
-    list.output = value;
+    if (value) list.outputs.push_back(*value);
   } else if (match_option(words, i, kJobsOption, value)) {
     if (value && !(list.jobs = jobs_named(*value)))
       return "--jobs needs a whole number of 1 or more, not '" + *value + "'";
@@ -217,27 +229,59 @@ std::optional<std::string> take_list_option(std::span<const char* const> words, 
 
 Command parse_words(std::span<const char* const> words);
 
+// The format of output `file` when no --format is given: by its name's extension (any letter
+// case); standard output is the report's. Nothing for a name of no format.
+std::optional<ListFormat> format_by_name(const std::string& file) {
+  if (file == "-") return ListFormat::kReport;
+  std::size_t dot = file.rfind('.');
+  if (dot == std::string::npos || file.find('/', dot) != std::string::npos) return std::nullopt;
+  std::string extension = file.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "txt") return ListFormat::kReport;
+  std::optional<ListFormat> format = list_format_named(extension);  // .json, .csv, .tsv
+  if (format == ListFormat::kReport) return std::nullopt;           // not ".report"
+  return format;
+}
+
 // A list run on `areas` with the options `list`, or what is wrong with it.
 Command list_command(const ListOptions& list, std::vector<std::string> areas) {
   Command command{.action = Command::Action::kList};
-  command.list.format = list.format.value_or(ListFormat::kReport);
-  command.list.output = list.output.value_or("-");
   command.list.jobs = list.jobs.value_or(0);
+  command.list.keep_going = list.keep_going;
+  command.list.compact = list.compact;
   if (areas.empty()) return usage_error("no area named");
-  if (command.list.output != "-" && names_area_file(command.list.output)) {
-    // -o *.DAT: the shell made the first area the output's name.
-    return usage_error(command.list.output +
-                       ": the output would replace a message area's file; name the list's own "
-                       "file after -o");
+  std::vector<std::string> files = list.outputs;
+  if (files.empty()) files.push_back("-");
+  if (std::count(files.begin(), files.end(), "-") > 1) {
+    return usage_error("-o - (standard output) may be given once");
   }
-  if (!lists_several_areas(command.list.format) && areas.size() > 1) {
-    std::string one_only =
-        "the " + std::string(list_format_name(command.list.format)) + " format takes one area";
-    return usage_error(several_areas(one_only, areas));
+  std::vector<ListTarget> targets;
+  for (const std::string& file : files) {
+    if (file != "-" && names_area_file(file)) {
+      // -o *.DAT: the shell made the first area the output's name.
+      return usage_error(file +
+                         ": the output would replace a message area's file; name the list's own "
+                         "file after -o");
+    }
+    std::optional<ListFormat> format = list.format ? list.format : format_by_name(file);
+    if (!format) {
+      return usage_error(file +
+                         ": no format for its name; give --format=FORMAT, or end it in .json, "
+                         ".csv, .tsv or .txt");
+    }
+    if (!lists_several_areas(*format) && areas.size() > 1) {
+      std::string one_only =
+          "the " + std::string(list_format_name(*format)) + " format takes one area";
+      return usage_error(several_areas(one_only, areas));
+    }
+    targets.push_back({.format = *format, .file = file});
   }
   for (const std::string& area : areas) {
     if (!names_header_file(area)) return usage_error(area + ": the name must end in .DAT");
   }
+  command.list.format = targets.front().format;
+  command.list.output = targets.front().file;
+  command.list.more_outputs.assign(targets.begin() + 1, targets.end());
   command.list.areas = std::move(areas);
   return command;
 }
@@ -260,6 +304,7 @@ bool asks_for_list_run(std::span<const char* const> words) {
       if (names_header_file(word)) ++areas;  // "My Area.DAT" split in two is the classic run's
       continue;
     }
+    if (is(word, "-k", "--keep-going") || word == "--compact") return true;
     for (const ValuedOption& option : valued) {
       bool list_option =
           option.short_name == "-f" || option.short_name == "-o" || option.short_name == "-j";
@@ -304,12 +349,14 @@ Command parse_words(std::span<const char* const> words) {
       areas.emplace_back(word);
     }
   }
-  if (list.format || list.output) {
+  if (list.format || !list.outputs.empty()) {
     Command command = list_command(list, std::move(areas));
     command.node_lists = std::move(node_lists);
     return command;
   }
   if (list.jobs) return usage_error("-j is for list runs: add --format=FORMAT or -o FILE");
+  if (list.keep_going) return usage_error("-k is for list runs: add --format=FORMAT or -o FILE");
+  if (list.compact) return usage_error("--compact is for list runs: add --format=json");
   if (areas.size() > 1) return usage_error(several_areas("one area at a time", areas));
   Command command{.node_lists = std::move(node_lists)};
   if (!areas.empty()) {
@@ -320,6 +367,12 @@ Command parse_words(std::span<const char* const> words) {
 }
 
 }  // namespace
+
+std::vector<ListTarget> outputs_of(const ListRequest& request) {
+  std::vector<ListTarget> outputs{{.format = request.format, .file = request.output}};
+  outputs.insert(outputs.end(), request.more_outputs.begin(), request.more_outputs.end());
+  return outputs;
+}
 
 std::string version_line() {
   return std::string(kProgramName) + " " + QUORVANE_VERSION;

@@ -14,12 +14,25 @@
 namespace quorvane {
 
 /// What a list run is asked for.
-struct ListRequest {
+/// One output of a list run: a file to replace, or "-" for standard output, in its format.
+struct ListTarget {
   ListFormat format = ListFormat::kReport;
-  std::string output = "-";          // the file to replace, or "-" for standard output
-  unsigned jobs = 0;                 // areas read at once; 0 for the processors at hand
-  std::vector<std::string> areas{};  // as given, in their order
+  std::string file = "-";
 };
+
+struct ListRequest {
+  ListFormat format = ListFormat::kReport;  // the first output's format
+  std::string output = "-";                 // the first output: the file to replace, or "-"
+  unsigned jobs = 0;                        // areas read at once; 0 for the processors at hand
+  std::vector<std::string> areas{};         // as given, in their order
+  std::vector<ListTarget> more_outputs{};   // the outputs after the first (-o given again)
+  bool keep_going = false;                  // -k: list the areas that could be read
+  bool compact = false;                     // --compact: json on one line
+  std::string generated{};                  // the run's time, RFC 3339 UTC; set by the run
+};
+
+/// Every output of `request`, the first first.
+std::vector<ListTarget> outputs_of(const ListRequest& request);
 
 /// A node list to read: --nodelist=FILE, --pointlist=FILE or --bbslist=NETWORK=FILE.
 struct NodeListFile {

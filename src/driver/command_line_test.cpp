@@ -27,7 +27,8 @@ TEST(CommandLine, OptionsAreasAndTheEndOfOptions) {
   EXPECT_EQ(parse({""}).action, Action::kRun);
 }
 
-// Every spelling of the list options, the defaults they leave, and the later one winning.
+// Every spelling of the list options, the defaults they leave, and the later one winning
+// (but for -o, each of which is an output of its own).
 TEST(CommandLine, ListRunsTakeFormatOutputJobsAndAreas) {
   struct Case {
     std::vector<const char*> words;
@@ -43,9 +44,9 @@ TEST(CommandLine, ListRunsTakeFormatOutputJobsAndAreas) {
       {{"--format", "json", "--jobs=12", "A.DAT"}, ListFormat::kJson, "-", 12, {"A.DAT"}},
       {{"-o", "out.txt", "A.DAT"}, ListFormat::kReport, "out.txt", 0, {"A.DAT"}},
       {{"--output=-", "-j8", "A.DAT"}, ListFormat::kReport, "-", 8, {"A.DAT"}},
-      {{"-o", "x", "-f", "tsv", "-o", "y", "--", "-A.DAT", "--help.DAT"},
+      {{"-o", "x", "-f", "tsv", "-o", "y", "--", "-A.DAT", "--help.DAT"},  // two outputs, tsv
        ListFormat::kTsv,
-       "y",
+       "x",
        0,
        {"-A.DAT", "--help.DAT"}},
       {{"-f", "csv", "-f", "report", "a.dat"}, ListFormat::kReport, "-", 0, {"a.dat"}},
@@ -70,7 +71,11 @@ TEST(CommandLine, WrongListOptionsAndAreasAreRefusedWithWhatIsWrong) {
   const std::pair<std::vector<const char*>, std::string> cases[] = {
       {{"A.DAT", "B.DAT"}, "one area at a time, 2" + several},
       {{"My", "Area.DAT"}, "one area at a time, 2" + blanks},
-      {{"-o", "x", "A.DAT", "B.DAT", "C.DAT"}, "the report format takes one area, 3" + several},
+      {{"-o", "x.txt", "A.DAT", "B.DAT", "C.DAT"}, "the report format takes one area, 3" + several},
+      {{"-o", "x", "A.DAT"},
+       "x: no format for its name; give --format=FORMAT, or end it in .json, .csv, .tsv or .txt"},
+      {{"-o", "-", "-f", "tsv", "-o", "-", "A.DAT"}, "-o - (standard output) may be given once"},
+      {{"-k", "A.DAT"}, "-k is for list runs: add --format=FORMAT or -o FILE"},
       {{"-f", "report", "A.DAT", "B.DAT"}, "the report format takes one area, 2" + several},
       {{"-f", "report", "A.DAT", "notes"}, "the report format takes one area, 2" + blanks},
       {{"-f", "xml", "A.DAT"}, "unknown format 'xml' (report, tsv, csv or json)"},
@@ -177,6 +182,27 @@ TEST(CommandLine, AWrongCommandLineIsAListRunsWhenItAsksForOne) {
 
 TEST(CommandLine, VersionLineCarriesTheBuildsVersion) {
   EXPECT_EQ(version_line().rfind("quorvane 3.", 0), 0u) << version_line();
+}
+
+TEST(CommandLine, EachOutputTakesTheFormatOfItsNameOrOfFormat) {
+  Command command = parse({"-k", "--compact", "-o", "a.json", "-o", "B.CSV", "-o", "c.tsv",
+                           "--output=d.txt", "-o", "-", "A.DAT"});
+  ASSERT_EQ(command.action, Action::kList) << command.problem;
+  EXPECT_TRUE(command.list.keep_going);
+  EXPECT_TRUE(command.list.compact);
+  std::vector<ListTarget> outputs = outputs_of(command.list);
+  ASSERT_EQ(outputs.size(), 5u);
+  const ListFormat formats[] = {ListFormat::kJson, ListFormat::kCsv, ListFormat::kTsv,
+                                ListFormat::kReport, ListFormat::kReport};
+  const char* files[] = {"a.json", "B.CSV", "c.tsv", "d.txt", "-"};
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    EXPECT_EQ(outputs[i].format, formats[i]) << i;
+    EXPECT_EQ(outputs[i].file, files[i]) << i;
+  }
+  Command given = parse({"-f", "json", "-o", "page", "-o", "page.csv", "A.DAT", "B.DAT"});
+  ASSERT_EQ(given.action, Action::kList) << given.problem;
+  for (const ListTarget& output : outputs_of(given.list))
+    EXPECT_EQ(output.format, ListFormat::kJson);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "platform/cp437_conversion.h"
 #include "platform/memory_reuse.h"
 #include "scan/area_scan.h"
+#include "text/utc_time.h"
+#include "text/whole_number.h"
 
 namespace quorvane {
 namespace {
@@ -47,14 +49,29 @@ void end_as_the_items_did(Platform& platform, const Outcomes& outcomes) {
   outcomes.rethrow_first();
 }
 
+// How an area's reading ended: its count, or (told to keep going) the failure that ended it.
+struct AreaRead {
+  AreaCount count{};
+  std::optional<Failure> failure{};
+};
+
+// How the areas are read: on past a failed area (-k), when to stop starting them, and,
+// where their parts are handed on as they come, the wait for room before an area is started
+// (false: it is not to be started) and what ends that wait when an area will never be done.
+struct AreaReading {
+  bool keep_going = false;
+  std::function<bool()> stop{};
+  std::function<bool(std::size_t)> room{};
+  std::function<void()> abandon{};
+};
+
 // Reads every area of `areas`, `jobs` at once, each taking the next not yet taken
-// (bench/README.md, "Areas read at once"), and hands each count to `take` on the thread
-// that read it. Once an area has failed no later one starts, nor any once the stop key has
-// been pressed. With `in_order`, whose results are the areas' parts, an area is started only
-// when there is room for it, and none once its deliveries have failed.
+// (bench/README.md, "Areas read at once"), and hands each outcome to `take` on the thread
+// that read it. Once an area has failed no later one starts, unless told to keep going; nor
+// any once the stop key has been pressed or `reading.stop` says so.
 void read_areas(Platform& platform, const std::vector<std::string>& areas, unsigned jobs,
-                const std::function<void(std::size_t, AreaCount)>& take,
-                InOrder* in_order = nullptr) {
+                const AreaReading& reading,
+                const std::function<void(std::size_t, AreaRead)>& take) {
   ScanHelpers helpers{.stop_requested = [&platform] { return platform.stop_requested(); }};
   // With several areas read at once, each area's scan does its reads itself rather than
   // start helpers of its own.
@@ -62,19 +79,25 @@ void read_areas(Platform& platform, const std::vector<std::string>& areas, unsig
   Outcomes outcomes =
       parallel_for(platform, areas.size(), jobs,
                    [&](std::size_t i) {
-                     if (in_order == nullptr)
-                       return take(i, read_area(platform, areas[i], helpers));
-                     in_order->wait_for_room(i);
+                     if (reading.room && !reading.room(i)) return;
                      try {
-                       take(i, read_area(platform, areas[i], helpers));
+                       AreaRead read;
+                       try {
+                         read.count = read_area(platform, areas[i], helpers);
+                       } catch (const Failure& failure) {
+                         if (!reading.keep_going) throw;
+                         read.failure = failure;
+                       }
+                       take(i, std::move(read));
                      } catch (...) {
-                       in_order->abandon();  // the areas after it wait for it no longer
+                       if (reading.abandon)
+                         reading.abandon();  // the areas after it wait for it no longer
                        throw;
                      }
                    },
-                   {.stop_requested = [&] {
-                     return platform.stop_requested() || (in_order && in_order->failed());
-                   }});
+                   {.stop_at_failure = true, .stop_requested = [&] {
+                      return platform.stop_requested() || (reading.stop && reading.stop());
+                    }});
   end_as_the_items_did(platform, outcomes);
 }
 
@@ -86,24 +109,6 @@ void read_node_lists_for(Platform& platform, NodeLists& lists,
   }
   lists.read();
   tell_warnings(platform, lists.warnings());
-}
-
-// Each area's part of `counts` made by `writer`, `jobs` at once, and handed to `output` in
-// the order of the areas as soon as it and every part before it are made; each count is
-// given back once its part is made.
-void write_parts(Platform& platform, const ListWriter& writer, std::vector<AreaCount>& counts,
-                 unsigned jobs, ListOutput& output) {
-  InOrder in_order(counts.size(),
-                   [&output](std::size_t, std::string&& part) { output.write(std::move(part)); });
-  Outcomes outcomes = parallel_for(platform, counts.size(), jobs,
-                                   [&](std::size_t i) {
-                                     std::string part = writer.area_part(i, counts[i]);
-                                     counts[i] = {};
-                                     in_order.done(i, std::move(part));
-                                   },
-                                   {.stop_requested = [&in_order] { return in_order.failed(); }});
-  in_order.rethrow_failure();
-  outcomes.rethrow_first();
 }
 
 // Files the run holds open besides its areas': the standard streams and one to spare (the
@@ -118,7 +123,8 @@ constexpr unsigned kFilesPerArea = 4;
 // standard streams, the output and the node lists are counted; failure 67 when not one fits.
 unsigned areas_that_fit(const Platform& platform, const ListRequest& request,
                         const std::vector<NodeListFile>& node_lists) {
-  unsigned held = kFilesBesideAreas + (request.output == "-" ? 0 : 1);
+  unsigned held = kFilesBesideAreas;
+  for (const ListTarget& output : outputs_of(request)) held += output.file == "-" ? 0 : 1;
   for (const NodeListFile& list : node_lists) held += most_open_files(list.kind);
   const unsigned limit = platform.open_file_limit();
   const unsigned fit = limit > held ? (limit - held) / kFilesPerArea : 0;
@@ -140,11 +146,11 @@ bool leads_to(const Platform& platform, const FileFacts& output, const std::stri
   return facts && facts->same_file(output);
 }
 
-// Why the list may not be written to the request's output, before anything is opened: the
-// output is a directory, or one of the run's inputs. Empty when it may.
-std::string output_problem(const Platform& platform, const ListRequest& request,
+// Why the list may not be written to `output`, before anything is opened: the output is a
+// directory, or one of the run's inputs. Empty when it may.
+std::string output_problem(const Platform& platform, const std::string& output,
+                           const ListRequest& request,
                            const std::vector<NodeListFile>& node_lists) {
-  const std::string& output = request.output;
   if (output == "-") return {};
   std::optional<FileFacts> there = platform.look_at(output, false);
   if (platform.split_path(output).name.empty() || (there && there->kind == FileKind::kDirectory)) {
@@ -169,61 +175,224 @@ std::string output_problem(const Platform& platform, const ListRequest& request,
   return {};
 }
 
+// One output of the run while the list is made: its writer, the new file or standard output
+// it goes to, the parts handed on in the areas' order; or the failure that ended it.
+struct Output {
+  ListTarget target;
+  std::unique_ptr<ListWriter> writer{};
+  std::optional<ListOutput> to{};
+  std::unique_ptr<InOrder> in_order{};
+  std::optional<Failure> failure{};
+
+  bool live() const { return to.has_value() && !failure && !(in_order && in_order->failed()); }
+  // Ends the output with `failed`: its new file removed, FILE as it was.
+  void fail(const Failure& failed) {
+    failure = failed;
+    if (in_order) in_order->abandon();
+    to.reset();
+  }
+  // Runs `step` on the output, which a failure of it ends.
+  template <typename Step>
+  void attempt(Step step) {
+    if (!live()) return;
+    try {
+      step();
+    } catch (const Failure& failed) {
+      fail(failed);
+    }
+  }
+};
+
+// The outputs of `request`, each made before any area is read (ListOutput), so that a name
+// that cannot be had is told first. With one output, its failure ends the run.
+std::vector<Output> make_outputs(Platform& platform, const ListRequest& request) {
+  std::vector<Output> outputs;
+  for (const ListTarget& target : outputs_of(request)) {
+    Output& output = outputs.emplace_back(Output{.target = target});
+    try {
+      output.to.emplace(platform, target.file);
+    } catch (const Failure& failed) {
+      if (request.more_outputs.empty()) throw;
+      output.fail(failed);
+    }
+  }
+  return outputs;
+}
+
+// Starts each live output's list: its writer, its start, the order its parts go in (at most
+// `ahead` areas past the first not yet written).
+void start_lists(std::vector<Output>& outputs, const WriterContext& context, std::size_t areas,
+                 std::size_t ahead) {
+  for (Output& output : outputs) {
+    output.writer = make_list_writer(output.target.format, context);
+    output.attempt([&] { output.to->write(output.writer->start()); });
+    output.in_order = std::make_unique<InOrder>(
+        areas, [&output](std::size_t, std::string&& part) { output.to->write(std::move(part)); },
+        ahead);
+  }
+}
+
+// Area `i`'s part in every live output: from `count`, or the failure that ended its reading.
+void hand_on(std::vector<Output>& outputs, std::size_t i, const std::string& area,
+             const AreaCount* count, const Failure* failed) {
+  for (Output& output : outputs) {
+    if (!output.live()) continue;
+    output.in_order->done(i, count ? output.writer->area_part(i, *count)
+                                   : output.writer->failed_area_part(i, area, *failed));
+  }
+}
+
+// Ends the outputs whose parts could not be written, with the failure of the write.
+void end_failed_deliveries(std::vector<Output>& outputs) {
+  for (Output& output : outputs) {
+    if (output.failure || !output.in_order || !output.in_order->failed()) continue;
+    try {
+      output.in_order->rethrow_failure();
+    } catch (const Failure& failed) {
+      output.fail(failed);
+    }
+  }
+}
+
+bool none_live(const std::vector<Output>& outputs) {
+  return std::none_of(outputs.begin(), outputs.end(), [](const Output& o) { return o.live(); });
+}
+
+// Tells `failure` on standard error as the trap does, naming its own file or the one its
+// location concerns for `argument`.
+void tell_failure(Platform& platform, const Failure& failure, const std::string& argument = {}) {
+  platform.error_line(
+      masked_controls(failure_diagnostic(failure, argument, platform), platform.utf8_locale()));
+}
+
+// Waits until every live output has room for area `i`; false when none is live.
+bool room_for(std::vector<Output>& outputs, std::size_t i) {
+  bool any = false;
+  for (Output& output : outputs) {
+    if (output.live() && output.in_order->wait_for_room(i)) any = true;
+  }
+  return any;
+}
+
+void abandon_all(std::vector<Output>& outputs) {
+  for (Output& output : outputs) {
+    if (output.in_order) output.in_order->abandon();
+  }
+}
+
 int list_sequence(Platform& platform, const ListRequest& request,
                   const std::vector<NodeListFile>& node_lists) {
   unsigned jobs = request.jobs != 0 ? request.jobs : platform.spare_processors() + 1;
   jobs = std::min(jobs, areas_that_fit(platform, request, node_lists));
   keep_freed_memory();  // each area makes and frees the same tables
   const Cp437Glyphs& glyphs = system_cp437_glyphs();
-  // The output first, before the node lists and the areas: a name it cannot have (a missing
+  // The outputs first, before the node lists and the areas: a name one cannot have (a missing
   // or unwritable directory, a FIFO) fails at once, not once every area has been read.
-  ListOutput output(platform, request.output);
+  std::vector<Output> outputs = make_outputs(platform, request);
   std::optional<NodeLists> lists;
-  if (!node_lists.empty()) lists.emplace(platform, node_lists);
+  if (!node_lists.empty()) lists.emplace(platform, node_lists, request.keep_going);
   const std::size_t areas = request.areas.size();
+  // At most twice as many areas as jobs past the first part not yet written: the parts done
+  // ahead of an area that takes long wait in memory (bench/README.md, "List parts written as
+  // their areas are done").
+  const std::size_t ahead = 2 * std::size_t{jobs};
+  WriterContext context{
+      .glyphs = glyphs, .generated = request.generated, .compact = request.compact};
+  std::vector<std::optional<Failure>> failed(areas);  // with -k: the areas that could not be read
   std::vector<AreaCount> counts(areas);
-  std::unique_ptr<ListWriter> writer;
   std::optional<ListNames> names;
+  AreaReading reading{.keep_going = request.keep_going,
+                      .stop = [&outputs] { return none_live(outputs); }};
   if (!lists) {
     // Without node lists to read first, each area's part is made where the area was read, on
     // its thread, and its count given back there (bench/README.md, "List parts made where
-    // their areas are read"); the parts go to the output in the areas' order as they come.
-    writer = make_list_writer(request.format, {.glyphs = glyphs});
-    output.write(writer->start());
-    // At most twice as many areas as jobs past the first not yet written: the parts done
-    // ahead of an area that takes long wait in memory (bench/README.md, "List parts written
-    // as their areas are done").
-    InOrder in_order(
-        areas, [&output](std::size_t, std::string&& part) { output.write(std::move(part)); },
-        2 * std::size_t{jobs});
-    read_areas(
-        platform, request.areas, jobs,
-        [&](std::size_t i, AreaCount count) { in_order.done(i, writer->area_part(i, count)); },
-        &in_order);
-    in_order.rethrow_failure();
+    // their areas are read"); the parts go to the outputs in the areas' order as they come.
+    start_lists(outputs, context, areas, ahead);
+    reading.room = [&outputs](std::size_t i) { return room_for(outputs, i); };
+    reading.abandon = [&outputs] { abandon_all(outputs); };
+    read_areas(platform, request.areas, jobs, reading, [&](std::size_t i, AreaRead read) {
+      if (read.failure) failed[i] = *read.failure;
+      hand_on(outputs, i, request.areas[i], read.failure ? nullptr : &read.count,
+              read.failure ? &*read.failure : nullptr);
+    });
   } else {
     // With node lists, the counts wait for the lists, which want every area's systems.
-    read_areas(platform, request.areas, jobs,
-               [&](std::size_t i, AreaCount count) { counts[i] = std::move(count); });
+    read_areas(platform, request.areas, jobs, reading, [&](std::size_t i, AreaRead read) {
+      if (read.failure) {
+        failed[i] = *read.failure;
+      } else {
+        counts[i] = std::move(read.count);
+      }
+    });
     read_node_lists_for(platform, *lists, counts);
     names.emplace(*lists);
-    writer = make_list_writer(request.format, {.glyphs = glyphs, .names = &*names});
-    output.write(writer->start());
-    write_parts(platform, *writer, counts, jobs, output);
+    context.names = &*names;
+    start_lists(outputs, context, areas, ahead);
+    Outcomes made =
+        parallel_for(platform, areas, jobs,
+                     [&](std::size_t i) {
+                       hand_on(outputs, i, request.areas[i], failed[i] ? nullptr : &counts[i],
+                               failed[i] ? &*failed[i] : nullptr);
+                       counts[i] = {};
+                     },
+                     {.stop_requested = [&outputs] { return none_live(outputs); }});
+    made.rethrow_first();
   }
-  output.write(writer->end(areas));
-  output.finish();
-  return kCompleteStatus;
+  end_failed_deliveries(outputs);
+  for (const std::optional<Failure>& failure : failed) {
+    if (failure) tell_failure(platform, *failure);  // every area that failed, in the order given
+  }
+  if (lists) {
+    for (const Failure& failure : lists->failures()) tell_failure(platform, failure);
+  }
+  if (platform.stop_requested()) throw Stopped{};  // nothing written: every new file removed
+  for (Output& output : outputs) {
+    output.attempt([&] {
+      output.to->write(output.writer->end(areas));
+      output.to->finish();
+    });
+  }
+  int status = kCompleteStatus;
+  for (const Output& output : outputs) {
+    if (!output.failure) continue;
+    tell_failure(platform, *output.failure, output.target.file);
+    if (status == kCompleteStatus) status = output.failure->code;
+  }
+  bool some_failed = std::any_of(failed.begin(), failed.end(), [](auto& f) { return f; }) ||
+                     (lists && !lists->failures().empty());
+  if (status == kCompleteStatus && some_failed) status = kListedWithFailuresStatus;
+  return status;
 }
+
+// A list run's usage error: `problem` and the one-line usage on standard error; status 2.
+int refuse_list(Platform& platform, const std::string& problem) {
+  show_list_usage(platform, std::string(kProgramName) + ": " + problem);
+  return kUsageStatus;
+}
+
+// The last second of the year 9999, the last that RFC 3339 writes.
+constexpr std::int64_t kLastEpochSecond = 253402300799;
 
 }  // namespace
 
-int run_list(Platform& platform, const ListRequest& request,
+int run_list(Platform& platform, const ListRequest& given,
              const std::vector<NodeListFile>& node_lists) {
-  if (std::string problem = output_problem(platform, request, node_lists); !problem.empty()) {
-    show_list_usage(platform, std::string(kProgramName) + ": " + problem);
-    return kUsageStatus;
+  for (const ListTarget& output : outputs_of(given)) {
+    std::string problem = output_problem(platform, output.file, given, node_lists);
+    if (!problem.empty()) return refuse_list(platform, problem);
   }
+  // The run's time, as the list tells it: now, or what SOURCE_DATE_EPOCH fixes.
+  ListRequest request = given;
+  std::int64_t now = platform.seconds_now();
+  if (std::optional<std::string> epoch = platform.environment("SOURCE_DATE_EPOCH")) {
+    std::optional<std::int64_t> fixed = whole_number<std::int64_t>(*epoch);
+    if (!fixed || *fixed > kLastEpochSecond) {
+      return refuse_list(platform, "SOURCE_DATE_EPOCH: '" + *epoch +
+                                       "' is not a whole number of seconds since 1970");
+    }
+    now = *fixed;
+  }
+  request.generated = rfc3339_utc(now);
   return run_trapped(platform, request.output, {.failure_line = false},
                      [&] { return list_sequence(platform, request, node_lists); });
 }

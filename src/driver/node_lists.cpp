@@ -33,7 +33,8 @@ void say_what_it_is(const Platform& platform, const std::string& file, Failure& 
 
 }  // namespace
 
-NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files) {
+NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files, bool keep_going)
+    : keep_going_(keep_going) {
   for (const NodeListFile& file : files) {
     const OpenListFile open = [&platform, &file] {
       try {
@@ -43,8 +44,15 @@ NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files)
         throw;
       }
     };
-    files_.push_back(std::make_unique<ListFiles>(
-        platform, ListToRead{.kind = file.kind, .network = file.network, .file = file.file}, open));
+    try {
+      files_.push_back(std::make_unique<ListFiles>(
+          platform, ListToRead{.kind = file.kind, .network = file.network, .file = file.file},
+          open));
+    } catch (const Failure& failure) {
+      if (!keep_going_) throw;
+      failures_.push_back(failure);
+      continue;
+    }
     read_.push_back({.file = file, .summary = {}});
   }
 }
@@ -61,10 +69,18 @@ void NodeLists::want(std::string_view key) {
 }
 
 void NodeLists::read() {
+  std::vector<ReadNodeList> read;
   for (std::size_t i = 0; i < files_.size(); ++i) {
-    read_[i].summary = files_[i]->read(directory_);
+    try {
+      read_[i].summary = files_[i]->read(directory_);
+      read.push_back(read_[i]);
+    } catch (const Failure& failure) {
+      if (!keep_going_) throw;
+      failures_.push_back(failure);
+    }
     files_[i].reset();
   }
+  read_ = std::move(read);
 }
 
 std::vector<std::string> NodeLists::warnings() const {

@@ -30,7 +30,9 @@ class NodeLists {
   /// 450 that names the file as its option named it. From then on the passes of each list
   /// (list_files.h) run beside the caller's scan of the areas, on threads that the platform
   /// starts (in read() itself when it starts none).
-  NodeLists(Platform& platform, const std::vector<NodeListFile>& files);
+  /// With `keep_going`, a list that cannot be opened or read is left out instead, its
+  /// failure kept (failures()), and the run goes on without it.
+  NodeLists(Platform& platform, const std::vector<NodeListFile>& files, bool keep_going = false);
   ~NodeLists();
   NodeLists(const NodeLists&) = delete;
   NodeLists& operator=(const NodeLists&) = delete;
@@ -46,6 +48,8 @@ class NodeLists {
   /// (likely no list of its kind), lines skipped.
   std::vector<std::string> warnings() const;
   const std::vector<ReadNodeList>& lists() const { return read_; }
+  /// The failures of the lists left out (with keep_going), each naming its file.
+  const std::vector<Failure>& failures() const { return failures_; }
 
   /// What the lists say of the system of `key`, or of a list's row.
   Lookup look_up(std::string_view key) const;
@@ -60,6 +64,8 @@ class NodeLists {
   Directory directory_;
   std::vector<std::unique_ptr<ListFiles>> files_;  // one for each list, until it is read
   std::vector<ReadNodeList> read_;
+  bool keep_going_ = false;
+  std::vector<Failure> failures_;
 };
 
 }  // namespace quorvane

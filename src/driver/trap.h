@@ -15,6 +15,9 @@ namespace quorvane {
 inline constexpr int kCompleteStatus = 0;
 inline constexpr int kUsageStatus = 2;
 inline constexpr int kStoppedStatus = 130;
+/// A list run told to keep going (-k) that wrote its list without an area or node list that
+/// could not be read.
+inline constexpr int kListedWithFailuresStatus = 3;
 
 /// How a run tells a failure besides its diagnostic.
 struct TrapStyle {

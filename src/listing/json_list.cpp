@@ -132,6 +132,27 @@ void append_json_area(std::string& out, std::size_t index, const ListedArea& are
   out += form.compact ? "}" : "\n    }";
 }
 
+void append_json_failed_area(std::string& out, std::size_t index, std::string_view area,
+                             const Failure& failure, const Cp437Glyphs& glyphs,
+                             const JsonForm& form) {
+  if (index > 0) out += ',';
+  if (!form.compact) out += "\n    ";
+  JsonText json(out, 2, form.compact);
+  json.begin_object()
+      .key("area")
+      .string(given_name_text(area, glyphs))
+      .key("error")
+      .begin_object()
+      .key("code")
+      .number(static_cast<std::uint64_t>(failure.code))
+      .key("location")
+      .number(static_cast<std::uint64_t>(failure.location))
+      .key("message")
+      .string(failure_says(failure))
+      .end_object()
+      .end_object();
+}
+
 std::string json_end(std::size_t areas, const Cp437Glyphs& glyphs, const ListColumns& columns,
                      std::span<const JsonNodeList> lists, const JsonForm& form) {
   std::string out = areas == 0 || form.compact ? "]" : "\n  ]";

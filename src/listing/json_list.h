@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "core/failure.h"
 #include "listing/list_columns.h"
 #include "listing/listed_area.h"
 
@@ -45,6 +46,12 @@ std::string json_start(const JsonForm& form = {});
 void append_json_area(std::string& out, std::size_t index, const ListedArea& area,
                       const Cp437Glyphs& glyphs, const ListColumns& columns = {},
                       const JsonForm& form = {});
+
+/// Appends the `index`th area of "areas" as append_json_area() does, for an area `area` that
+/// could not be read: {"area": ..., "error": {"code": ..., "location": ..., "message": ...}}.
+void append_json_failed_area(std::string& out, std::size_t index, std::string_view area,
+                             const Failure& failure, const Cp437Glyphs& glyphs,
+                             const JsonForm& form = {});
 
 /// The document's end after `areas` areas: the close of "areas", with `columns.identity` the
 /// array "lists" of `lists`, the close of the document and a line feed.

@@ -19,6 +19,12 @@ class JsonWriter : public ListWriter {
                      form_);
     return part;
   }
+  std::string failed_area_part(std::size_t index, std::string_view area,
+                               const Failure& failure) const override {
+    std::string part;
+    append_json_failed_area(part, index, area, failure, context_.glyphs, form_);
+    return part;
+  }
   std::string end(std::size_t areas) const override {
     if (context_.names == nullptr) return json_end(areas, context_.glyphs, columns_, {}, form_);
     return json_end(areas, context_.glyphs, columns_, context_.names->lists_read(), form_);

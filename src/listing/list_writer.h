@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/cp437.h"
+#include "core/failure.h"
 #include "listing/list_format.h"
 #include "listing/system_names.h"
 #include "scan/area_count.h"
@@ -22,6 +24,14 @@ class ListWriter {
   /// The part of the area whose count is `count`, the `index`th of the list (from 0). May be
   /// called for several areas at once.
   virtual std::string area_part(std::size_t index, const AreaCount& count) const = 0;
+  /// The part of the area `area` (as given), the `index`th of the list, that could not be
+  /// read (a list run told to keep going): none in the table formats, whose list holds no
+  /// row of it, and the report's; json's an object with the failure.
+  virtual std::string failed_area_part(std::size_t index, std::string_view area,
+                                       const Failure& failure) const {
+    (void)index, (void)area, (void)failure;
+    return {};
+  }
   /// The bytes after the parts of `areas` areas.
   virtual std::string end(std::size_t areas) const = 0;
 };

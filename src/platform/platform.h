@@ -3,6 +3,7 @@
 // inject the faults a real system rarely shows; PosixPlatform is the real one.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -166,6 +167,12 @@ class Platform : public Threads {
   virtual std::optional<FileFacts> look_at(const std::string& path, bool any_case) const = 0;
   /// How many files the process may hold open at once (open_file_limit.h).
   virtual unsigned open_file_limit() const = 0;
+  /// The time now, in whole seconds since 1970-01-01T00:00:00Z.
+  virtual std::int64_t seconds_now() const {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
 };
 
 /// Forwards every call to another platform, so that a test overrides just the one it needs.
@@ -212,6 +219,7 @@ class PlatformWrapper : public Platform {
     return target_.look_at(path, any_case);
   }
   unsigned open_file_limit() const override { return target_.open_file_limit(); }
+  std::int64_t seconds_now() const override { return target_.seconds_now(); }
   std::thread start_thread(std::function<void()> task) override {
     return target_.start_thread(std::move(task));
   }

@@ -112,6 +112,14 @@ std::vector<std::string> child_environment(const std::vector<std::string>& extra
     if (!replaced && !removed) env.push_back(entry);
   }
   env.insert(env.end(), extra.begin(), extra.end());
+  // A list's time is the run's: fixed for every run unless the test sets or removes it, so
+  // that two runs' lists can be compared byte for byte.
+  const std::string fixed_time = "SOURCE_DATE_EPOCH";
+  bool time_given = std::any_of(extra.begin(), extra.end(), [&](const std::string& x) {
+    return x.compare(0, fixed_time.size() + 1, fixed_time + "=") == 0;
+  });
+  bool time_removed = std::find(unset.begin(), unset.end(), fixed_time) != unset.end();
+  if (!time_given && !time_removed) env.push_back(fixed_time + "=" + kTestRunTime);
   return env;
 }
 

@@ -47,6 +47,10 @@ struct CannotDropRoot : SetupFailure {
   using SetupFailure::SetupFailure;
 };
 
+/// The time every run of the binary is given as its own (SOURCE_DATE_EPOCH), unless a test
+/// sets or removes the variable: 2027-01-03T17:00:00Z.
+inline constexpr const char* kTestRunTime = "1798995600";
+
 struct RunOptions {
   std::vector<std::string> args{};  // the words after the program name
   std::vector<std::string>

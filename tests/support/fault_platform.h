@@ -93,6 +93,14 @@ class FaultPlatform : public PlatformWrapper {
   Console& console() override { return console_; }
   void error_line(std::string_view text) override { errors_.append(text).append("\n"); }
   std::thread start_thread(std::function<void()> task) override;
+  /// A fixed time, 2027-01-03T17:00:00Z, so that the lists of two runs can be compared.
+  std::int64_t seconds_now() const override { return 1798995600; }
+  /// Nothing from the test process's environment but what the run needs to be alike every
+  /// time: SOURCE_DATE_EPOCH is left out.
+  std::optional<std::string> environment(std::string_view name) const override {
+    if (name == "SOURCE_DATE_EPOCH") return std::nullopt;
+    return PlatformWrapper::environment(name);
+  }
 
   /// Everything the run showed on the console.
   const std::string& shown() const { return console_.shown; }
