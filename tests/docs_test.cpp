@@ -246,14 +246,27 @@ TEST(Docs, TheHourlyPageScriptPublishesTheListsWhole) {
             (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "AREA2.DAT", "AREA2.bin",
                                       "BBSLIST.NET", "NODELIST.359", "POINTS24.359"}));
 
-  // An area that cannot be read fails the hour: the last page stays as it was.
-  const std::string json = read_file(page.file("areas.json"));
+  // An area that cannot be read does not stop the hour: the page lists the others, the area
+  // is told, and the status says so.
+  const std::string csv = read_file(page.file("areas.csv"));
   write_file(areas.file("AREA3.DAT"), "");  // no AREA3.bin
-  RunResult failed = run_in(areas.path(), hourly);
-  EXPECT_EQ(failed.status, 53);
-  EXPECT_EQ(failed.errors, "quorvane: AREA3.bin: no such file (error 53 at 111)\n");
-  EXPECT_EQ(read_file(page.file("areas.json")), json);
+  RunResult kept = run_in(areas.path(), hourly);
+  EXPECT_EQ(kept.status, 3);
+  EXPECT_EQ(kept.errors, "quorvane: AREA3.bin: no such file (error 53 at 111)\n");
+  EXPECT_EQ(read_file(page.file("areas.csv")), csv);
+  EXPECT_NE(read_file(page.file("areas.json")).find("\"area\": \"AREA3.DAT\",\n      \"error\""),
+            std::string::npos);
   EXPECT_EQ(page.entries(), (std::vector<std::string>{"areas.csv", "areas.json"}));
+  // So does a node list that went missing: the page has no names then.
+  RunResult unnamed = run_in(areas.path(), {.args = {kSource + "/examples/hourly-page.sh",
+                                                     areas.path(), page.path(), "--nodelist=NONE"},
+                                            .extra_env = {"QUORVANE=" + test_binary()},
+                                            .program = "/bin/sh"});
+  EXPECT_EQ(unnamed.status, 3);
+  EXPECT_EQ(unnamed.errors,
+            "quorvane: AREA3.bin: no such file (error 53 at 111)\n"
+            "quorvane: NONE: no such file (error 53 at 450)\n");
+  EXPECT_EQ(read_file(page.file("areas.csv")).find("The Answer"), std::string::npos);
 }
 
 }  // namespace

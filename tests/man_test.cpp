@@ -187,7 +187,7 @@ TEST(ManPage, ExitStatusesSpanTheProgramsFailureCodes) {
   }
   EXPECT_EQ(labels,
             (std::vector<std::string>{
-                "0", "2", std::to_string(lowest) + " to " + std::to_string(highest), "130"}));
+                "0", "2", "3", std::to_string(lowest) + " to " + std::to_string(highest), "130"}));
   RunResult help = run_in(TempDir().path(), {.args = {"--help"}});
   EXPECT_NE(help.output.find(" " + std::to_string(lowest) + " to " + std::to_string(highest) +
                              " a failure"),
