@@ -346,12 +346,19 @@ int list_sequence(Platform& platform, const ListRequest& request,
     for (const Failure& failure : lists->failures()) tell_failure(platform, failure);
   }
   if (platform.stop_requested()) throw Stopped{};  // nothing written: every new file removed
-  for (Output& output : outputs) {
-    output.attempt([&] {
-      output.to->write(output.writer->end(areas));
-      output.to->finish();
-    });
-  }
+  // The outputs are flushed and renamed at once, each on a job of its own: flushing a file to
+  // disk is a wait on the disk, which the others' flushes may share (bench/README.md,
+  // "Outputs flushed at once").
+  Outcomes finished = parallel_for(platform, outputs.size(), static_cast<unsigned>(outputs.size()),
+                                   [&](std::size_t o) {
+                                     Output& output = outputs[o];
+                                     output.attempt([&] {
+                                       output.to->write(output.writer->end(areas));
+                                       output.to->finish();
+                                     });
+                                   },
+                                   {.stop_at_failure = false});
+  finished.rethrow_first();
   int status = kCompleteStatus;
   for (const Output& output : outputs) {
     if (!output.failure) continue;
