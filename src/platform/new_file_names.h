@@ -1,5 +1,6 @@
 // The names of the new files that replace a list run's output until they are renamed over
-// it: ".NAME.quorvane-PID-N.tmp" beside NAME, with the number of the process that made it.
+// it: ".NAME.quorvane-PID-N.tmp" beside NAME, with the number of the process that made it;
+// for a NAME too long for that to fit in 255 bytes, NAME's first bytes and a hash of it.
 #pragma once
 
 #include <cstdint>
