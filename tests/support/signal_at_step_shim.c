@@ -143,3 +143,13 @@ int rename(const char* from, const char* to) {
   send_at(n, 1);
   return result;
 }
+
+// The rename in the directory of the file FILE leads to, by its descriptor.
+int renameat(int from_dir, const char* from, int to_dir, const char* to) {
+  long n = arrive("rename");
+  send_at(n, 0);
+  int result =
+      ((int (*)(int, const char*, int, const char*))real("renameat"))(from_dir, from, to_dir, to);
+  send_at(n, 1);
+  return result;
+}
