@@ -60,6 +60,22 @@ TEST(ConsoleGoneAway, TheRunCompletesAsIfEveryLineWereShown) {
     EXPECT_EQ(dir.entries(),
               (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "quorvane.txt", "status"}));
   }
+  for (const char* format : {"tsv", "json"}) {
+    SCOPED_TRACE(std::string("quorvane -f ") + format + " AREA1.DAT AREA1.DAT | head -1");
+    TempDir dir;
+    area.write(dir.path(), "AREA1");
+    RunResult r = run_in(
+        dir.path(),
+        {.args = {"-c",
+                  "{ \"$0\" -f \"$1\" AREA1.DAT AREA1.DAT 2> errors; echo $? > status; } | head -1",
+                  QUORVANE_BINARY, format},
+         .program = "/bin/sh"});
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;  // the one line head took
+    EXPECT_EQ(read_file(dir.file("status")), "0\n");
+    EXPECT_EQ(read_file(dir.file("errors")), "");
+    EXPECT_EQ(dir.entries(),
+              (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "errors", "status"}));
+  }
 }
 
 /// For RunOptions::in_child: standard output on `path`, created or emptied.

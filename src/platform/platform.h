@@ -137,7 +137,9 @@ class Platform : public Threads {
   virtual std::unique_ptr<ReplacingFile> replace_file(const std::string& path,
                                                       Location location) = 0;
   /// Writes all of `bytes` to standard output, unconverted and unbuffered (a list run's
-  /// output, in place of the console); a write that fails is a failure at `location`.
+  /// output, in place of the console); a write that fails is a failure at `location`, but a
+  /// reader that went away (a closed pipe, a terminal hung up) is written to as if it were
+  /// there, as the console is.
   virtual void write_output(std::string_view bytes, Location location) = 0;
   /// Runs the system's sort from `job.input` into `job.output` and waits for it to end.
   /// Failing to open either file or to find or start the sort is a failure at that step's

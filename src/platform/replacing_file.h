@@ -19,7 +19,8 @@ namespace quorvane {
 /// MoveFileExW with MOVEFILE_REPLACE_EXISTING.
 std::unique_ptr<ReplacingFile> make_replacing_file(const std::string& path, Location location);
 
-/// Writes all of `bytes` to standard output (Platform::write_output).
+/// Writes all of `bytes` to standard output (Platform::write_output); a reader that went
+/// away is no failure.
 void write_standard_output(std::string_view bytes, Location location);
 
 }  // namespace quorvane

@@ -32,8 +32,13 @@ void write_all(int fd, std::string_view bytes, Location location) {
   if (!write_whole(fd, bytes)) fail_os(errno, location);
 }
 
+// A reader that went away (a closed pipe: EPIPE; a terminal hung up: EIO on a terminal) is
+// written to as if it were there, as the console is: `quorvane -f tsv *.DAT | head` completes.
 void write_standard_output(std::string_view bytes, Location location) {
-  write_all(1, bytes, location);
+  if (write_whole(1, bytes)) return;
+  const int error = errno;
+  if (error == EPIPE || (error == EIO && ::isatty(1) == 1)) return;
+  fail_os(error, location);
 }
 
 void tell_standard_error(std::string_view line) {

@@ -24,8 +24,11 @@ void write_all(HANDLE handle, std::string_view bytes, Location location) {
   if (error != ERROR_SUCCESS) fail_os(static_cast<int>(error), location);
 }
 
+// A reader that went away (a pipe closed at its other end) is written to as if it were there.
 void write_standard_output(std::string_view bytes, Location location) {
-  write_all(::GetStdHandle(STD_OUTPUT_HANDLE), bytes, location);
+  DWORD error = write_whole(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+  if (error == ERROR_SUCCESS || error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) return;
+  fail_os(static_cast<int>(error), location);
 }
 
 }  // namespace quorvane
