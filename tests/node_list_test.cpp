@@ -1,10 +1,15 @@
 // End-to-end tests of the node lists on the real binary: who the systems are in the classic
 // run and in each list format, the lists' warnings, and the failures of a list that cannot
 // be opened or read.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -323,6 +328,102 @@ TEST_F(NodeListTest, AListThroughAPipeGivesWhatTheFileGives) {
   }
 }
 
+// How a list that keeps the run waiting comes.
+enum class Stream {
+  kStalled,   // a pipe whose writer wrote a line and then nothing, and keeps it open
+  kEndless,   // a pipe that never ends, as `yes |` gives
+  kTerminal,  // /dev/stdin at a terminal nobody types at
+};
+
+// The watcher's part: once the run has read what was given (`given`, the run's end of the
+// stream, shows nothing unread) or, for an endless stream, a megabyte of it, sends `signal`
+// to the run; an endless stream is fed on meanwhile. Should the run not end within 10 s of it,
+// it is killed (SIGKILL), which the test sees.
+[[noreturn]] void watch(pid_t run, int feed, int given, Stream stream, int signal) {
+  std::signal(SIGPIPE, SIG_IGN);
+  const std::string line = stream == Stream::kEndless ? std::string(4096, 'y') + "\n" : "y\n";
+  std::size_t fed = 0;
+  bool sent = false;
+  for (int since_sent = 0; ::getppid() == run; since_sent += sent ? 1 : 0) {
+    if (!sent && stream != Stream::kEndless && fed > 0) {
+      int unread = -1;
+      if (::ioctl(given, FIONREAD, &unread) == 0 && unread == 0) sent = ::kill(run, signal) == 0;
+    }
+    if (!sent && stream == Stream::kEndless && fed >= (1u << 20)) sent = ::kill(run, signal) == 0;
+    if (since_sent > 10000) ::kill(run, SIGKILL);
+    if (fed == 0 || stream == Stream::kEndless) {
+      pollfd ready{feed, POLLOUT, 0};
+      if (::poll(&ready, 1, 1) == 1 && ::write(feed, line.data(), line.size()) > 0)
+        fed += line.size();
+    } else {
+      ::poll(nullptr, 0, 1);  // a look each millisecond
+    }
+  }
+  _exit(0);
+}
+
+/// For RunOptions::in_child: the run's descriptor `fd` becomes `stream`, and a watcher sends
+/// `signal` to the run once it is reading it (watch).
+std::function<void()> waiting_list_on(int fd, Stream stream, int signal) {
+  return [fd, stream, signal] {
+    int run_end = -1, feed = -1;
+    if (stream == Stream::kTerminal) {
+      feed = ::posix_openpt(O_RDWR | O_NOCTTY);
+      if (feed < 0 || ::grantpt(feed) != 0 || ::unlockpt(feed) != 0)
+        fail_setup(124, "cannot make a terminal");
+      run_end = ::open(::ptsname(feed), O_RDWR | O_NOCTTY);
+    } else {
+      int ends[2];
+      if (::pipe(ends) != 0) fail_setup(124, "cannot make a pipe");
+      run_end = ends[0];
+      feed = ends[1];
+      ::fcntl(feed, F_SETFL, O_NONBLOCK);
+    }
+    if (run_end < 0) fail_setup(124, "cannot open the run's end");
+    const pid_t run = ::getpid();
+    if (::fork() == 0) watch(run, feed, run_end, stream, signal);
+    ::close(feed);
+    if (::dup2(run_end, fd) != fd) fail_setup(124, "cannot put the stream in place");
+    if (run_end != fd) ::close(run_end);
+  };
+}
+
+// A list that never ends, or a writer that stalls, or a terminal nobody types at: Ctrl+C
+// (SIGINT) and SIGTERM end the run at once, classic or list run, with nothing written (the
+// last report and FILE as they were). Before, a read of the list waited through SIGINT.
+TEST_F(NodeListTest, AStopOrAKillEndsTheRunWhileAListKeepsItWaiting) {
+  if (under_runner()) GTEST_SKIP() << "POSIX signals, pipes and terminals";
+  write_file(dir_.file("quorvane.txt"), "the last report");
+  write_file(dir_.file("list.tsv"), "the last list");
+  const std::vector<std::string> before = dir_.entries();
+  const struct {
+    Stream stream;
+    const char* name;
+  } streams[] = {{Stream::kStalled, "a stalled pipe"},
+                 {Stream::kEndless, "an endless pipe"},
+                 {Stream::kTerminal, "a terminal"}};
+  for (const auto& [stream, name] : streams) {
+    for (int signal : {SIGINT, SIGTERM}) {
+      for (bool list_run : {false, true}) {
+        SCOPED_TRACE(std::string(name) + ", " + strsignal(signal) +
+                     (list_run ? ", list run" : ", classic run"));
+        const int fd = stream == Stream::kTerminal ? 0 : 3;
+        std::vector<std::string> args = {stream == Stream::kTerminal ? "--nodelist=/dev/stdin"
+                                                                     : "--nodelist=/dev/fd/3"};
+        if (list_run) args.insert(args.end(), {"-f", "tsv", "-o", "list.tsv"});
+        args.push_back("AREA1.DAT");
+        RunResult r =
+            run_in(dir_.path(), {.args = args, .in_child = waiting_list_on(fd, stream, signal)});
+        EXPECT_EQ(r.signal, signal) << r.status;  // Ctrl+C ends a run as killed by SIGINT (130)
+        EXPECT_EQ(r.output, "");
+        EXPECT_EQ(report(), "the last report");
+        EXPECT_EQ(read_file(dir_.file("list.tsv")), "the last list");
+        EXPECT_EQ(dir_.entries(), before);
+      }
+    }
+  }
+}
+
 TEST_F(NodeListTest, AListThatCannotBeOpenedFailsBeforeTheReportIsEmptied) {
   write_file(dir_.file("quorvane.txt"), "the last report");
   const struct {
@@ -335,9 +436,26 @@ TEST_F(NodeListTest, AListThatCannotBeOpenedFailsBeforeTheReportIsEmptied) {
        "quorvane: no/such/dir: no such directory (error 76 at 450)"},
       {{"-f", "json", "AREA1.DAT", "--nodelist=MISSING"},
        "quorvane: MISSING: no such file (error 53 at 450)"},
+      // A device would be read for ever (a full processor) or is no list.
+      {{"AREA1.DAT", "--nodelist=/dev/zero"},
+       "quorvane: /dev/zero: is a device; a node list is read from a file or a pipe (error 75 "
+       "at 450)"},
+      {{"-f", "tsv", "AREA1.DAT", "--pointlist=/dev/urandom"},
+       "quorvane: /dev/urandom: is a device; a node list is read from a file or a pipe (error "
+       "75 at 450)"},
+      {{"-f", "tsv", "AREA1.DAT", "--bbslist=WWIVnet=/dev/random"},
+       "quorvane: /dev/random: is a device; a node list is read from a file or a pipe (error 75 "
+       "at 450)"},
+      {{"-f", "tsv", "AREA1.DAT", "--nodelist=/dev/loop0"},
+       "quorvane: /dev/loop0: is a device; a node list is read from a file or a pipe (error 75 "
+       "at 450)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.diagnostic);
+    const bool device = c.diagnostic.find("/dev/") != std::string::npos;
+    if (device && under_runner()) continue;  // no POSIX devices
+    if (c.diagnostic.find("/dev/loop0") != std::string::npos && ::access("/dev/loop0", F_OK) != 0)
+      continue;  // no block device at hand
     RunResult r = run(c.args);
     EXPECT_EQ(r.status, std::stoi(c.diagnostic.substr(c.diagnostic.find("error ") + 6, 2)));
     EXPECT_EQ(r.errors, c.diagnostic + "\n");

@@ -102,7 +102,10 @@ struct LockWait {
 class Platform : public Threads {
  public:
   /// Opens an existing file for reading only. When no file has exactly that name, the one
-  /// entry of its directory whose name matches ignoring ASCII letter case is opened.
+  /// entry of its directory whose name matches ignoring ASCII letter case is opened. A node
+  /// list (opened at Location::kOpenNodeList) that is a device other than /dev/null is access
+  /// denied (75). A pipe or terminal that the process was given is read as it delivers, and a
+  /// read of it waiting there ends with Stopped once the stop key is pressed.
   virtual std::unique_ptr<File> open_read(const std::string& path, Location location) = 0;
   /// Opens an existing regular file for reading, never through a symbolic link and without
   /// case matching: a link, a FIFO, a device or a directory there is access denied (75).

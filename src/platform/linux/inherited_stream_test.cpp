@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "core/failure.h"
+
 namespace quorvane {
 namespace {
 
@@ -49,6 +51,33 @@ TEST(InheritedStream, APipeIsTakenAndAFileOrAnyOtherPathIsNot) {
             -1);
   ::close(device);
   EXPECT_EQ(open_inherited_stream("NODELIST.184", Location::kOpenNodeList), -1);
+}
+
+bool g_stop = false;
+bool stop_flag() {
+  return g_stop;
+}
+
+// A stream is read to its end as it delivers; once the stop key has been pressed a read that
+// would wait ends with Stopped, whether bytes stand ready or the writer has stalled.
+TEST(StreamFile, ReadsToTheEndUnlessStopped) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  g_stop = false;
+  StreamFile file(pipe_ends[0], stop_flag);
+  ASSERT_EQ(::write(pipe_ends[1], "a list", 6), 6);
+  char buffer[16];
+  EXPECT_EQ(file.read(buffer, 3, Location::kReadNodeList), 3u);
+  EXPECT_EQ(std::string(buffer, 3), "a l");
+  g_stop = true;  // a writer that stalls, bytes ready or not
+  EXPECT_THROW(file.read(buffer, sizeof buffer, Location::kReadNodeList), Stopped);
+  EXPECT_THROW(file.read(buffer, sizeof buffer, Location::kReadNodeList), Stopped);
+  g_stop = false;
+  ASSERT_EQ(::write(pipe_ends[1], "more", 4), 4);
+  ::close(pipe_ends[1]);
+  std::size_t got = file.read(buffer, sizeof buffer, Location::kReadNodeList);
+  EXPECT_EQ(std::string(buffer, got), "istmore");  // then its end
+  EXPECT_EQ(file.read(buffer, sizeof buffer, Location::kReadNodeList), 0u);
 }
 
 }  // namespace

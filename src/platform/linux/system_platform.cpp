@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +43,17 @@ std::unique_ptr<File> file_of(FdGuard& fd) {
   return file;
 }
 
+// A node list that is a device is refused: /dev/zero or /dev/urandom would be read for ever,
+// at a full processor, and a tape or a disk is no list. /dev/null is an empty list.
+void refuse_device(int fd, Location location) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) fail_os(errno, location);
+  if (!S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) return;
+  if (S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3)) return;
+  throw Failure{code::kAccessDenied, location,
+                "is a device; a node list is read from a file or a pipe"};
+}
+
 class PosixPlatform : public Platform {
  public:
   PosixPlatform() : console_(make_stdout_console()) {
@@ -56,7 +68,9 @@ class PosixPlatform : public Platform {
   std::unique_ptr<File> open_read(const std::string& path, Location location) override {
     if (int stream = open_inherited_stream(path, location); stream >= 0) {
       FdGuard guard(stream);
-      return make_read_file(guard);
+      auto file = std::make_unique<StreamFile>(stream, stop_key_pressed);
+      guard.release();
+      return file;
     }
     int links_left = kMaxLinks;
     WalkedPath where =
@@ -69,6 +83,7 @@ class PosixPlatform : public Platform {
     }
     if (fd < 0) fail_os(-fd, location);
     FdGuard guard(fd);
+    if (location == Location::kOpenNodeList) refuse_device(fd, location);
     return make_read_file(guard);
   }
 
