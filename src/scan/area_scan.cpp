@@ -5,12 +5,13 @@
 namespace quorvane {
 namespace {
 
-// Appends the systems of `tally` to `count`, each marked with how its posts came.
-void take_systems(const Tally& tally, bool via_gateway, AreaCount& count) {
-  for (std::size_t entry = 0; entry < tally.size(); ++entry) {
-    count.systems.push_back({std::string(tally.key(entry)), via_gateway, tally.posts(entry)});
-    count.posts += tally.posts(entry);
-  }
+// Appends the systems of `tally` to `count`, each marked with how its posts came; the tally
+// gives its keys' memory back as they are copied, so the keys are not held twice.
+void take_systems(Tally& tally, bool via_gateway, AreaCount& count) {
+  tally.hand_over([&](std::string_view key, std::uint64_t posts) {
+    count.systems.push_back({std::string(key), via_gateway, posts});
+    count.posts += posts;
+  });
 }
 
 }  // namespace

@@ -93,12 +93,14 @@ std::size_t Tally::count(std::string_view key) {
   }
   if (posts_.size() == most_systems_) {
     if (most_systems_ == kMaxSystems) fail(code::kTableFull, Location::kTableFull);
-    fail(code::kOutOfMemory, Location::kTakeMemory);  // 16,777,215 systems
+    throw Failure{code::kTableFull, Location::kTableFull,
+                  "more than 16,777,215 systems in one area"};  // what a slot can name
   }
-  if (key_bytes_.size() + key.size() > UINT32_MAX) fail(code::kOutOfMemory, Location::kTakeMemory);
+  if (key.size() > UINT32_MAX)  // a key's length as stored; a message text is far shorter
+    throw Failure{code::kOverflow, Location::kStoreKey, "a key of more than 4,294,967,295 bytes"};
   store_.add_key(key.size(), Location::kStoreKey);
-  key_bytes_.append(key);
-  key_ends_.push_back(static_cast<std::uint32_t>(key_bytes_.size()));
+  key_begins_.push_back(store_key(key));
+  key_lengths_.push_back(static_cast<std::uint32_t>(key.size()));
   posts_.push_back(1);
   if (4 * posts_.size() > 3 * slots_.size()) {
     grow();
@@ -106,6 +108,38 @@ std::size_t Tally::count(std::string_view key) {
     place(posts_.size() - 1, p);
   }
   return posts_.size() - 1;
+}
+
+const char* Tally::store_key(std::string_view key) {
+  if (key_blocks_.empty() || block_bytes_ - block_used_ < key.size()) {
+    std::size_t bytes =
+        key_blocks_.empty() ? kFirstBlockBytes : std::min(2 * block_bytes_, kMostBlockBytes);
+    bytes = std::max(bytes, key.size());
+    key_blocks_.reserve(key_blocks_.size() + 1);
+    block_first_entry_.reserve(block_first_entry_.size() + 1);
+    key_blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+    block_first_entry_.push_back(posts_.size());
+    block_bytes_ = bytes;
+    block_used_ = 0;
+  }
+  char* at = key_blocks_.back().get() + block_used_;
+  if (!key.empty()) std::memcpy(at, key.data(), key.size());
+  block_used_ += key.size();
+  return at;
+}
+
+void Tally::hand_over(const std::function<void(std::string_view key, std::uint64_t posts)>& take) {
+  for (std::size_t block = 0; block < key_blocks_.size(); ++block) {
+    const std::size_t end = block + 1 < key_blocks_.size() ? block_first_entry_[block + 1] : size();
+    for (std::size_t entry = block_first_entry_[block]; entry < end; ++entry)
+      take(key(entry), posts(entry));
+    key_blocks_[block].reset();
+  }
+  key_blocks_.clear();
+  block_first_entry_.clear();
+  block_bytes_ = block_used_ = 0;
+  std::vector<const char*>().swap(key_begins_);
+  std::vector<std::uint32_t>().swap(key_lengths_);
 }
 
 void Tally::place(std::size_t entry, const Probe& p) {

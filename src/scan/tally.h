@@ -2,10 +2,13 @@
 // number of posts counted for it. An index from key to entry (an open-addressing hash table
 // that holds each key's first bytes beside its entry number) finds a key without comparing
 // it with every entry; it changes nothing but the speed. The classic run's table holds 5,000
-// systems of at most 32,767 posts; a list run's any number of systems, with 64-bit counts.
+// systems of at most 32,767 posts; a list run's up to 16,777,215 systems (what an index slot
+// can name), keys of any length and total, with 64-bit counts.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,16 +49,21 @@ class Tally {
 
   /// The number of systems met so far.
   std::size_t size() const { return posts_.size(); }
-  /// The key of entry `entry`; valid until the next count().
+  /// The key of entry `entry`; it stays where it is until hand_over().
   std::string_view key(std::size_t entry) const {
-    std::uint32_t begin = entry == 0 ? 0 : key_ends_[entry - 1];
-    return {key_bytes_.data() + begin, key_ends_[entry] - begin};
+    return {key_begins_[entry], key_lengths_[entry]};
   }
   /// The posts counted for entry `entry`.
   std::uint64_t posts(std::size_t entry) const { return posts_[entry]; }
 
   /// The systems in order of first appearance, copied out.
   std::vector<SystemEntry> entries() const;
+
+  /// Hands each system, in order of first appearance, to `take`, and gives the memory of the
+  /// keys back as it goes (each block of keys once its last key is handed on), so that the
+  /// keys copied out and the keys held take little more than the keys' bytes at once.
+  /// Afterwards the table holds no keys: size() and posts() stay, key() is not to be called.
+  void hand_over(const std::function<void(std::string_view key, std::uint64_t posts)>& take);
 
  private:
   // A power of two, more than half as many again as the classic table's systems: with the
@@ -100,10 +108,25 @@ class Tally {
   TextStore& store_;
   const std::size_t most_systems_;
   const std::uint64_t most_posts_;
-  // The entries' keys one after another, and where each one ends; the counts apart from them,
-  // so that counting a known system touches two bytes in a small array.
-  std::string key_bytes_;
-  std::vector<std::uint32_t> key_ends_;
+  // Stores a new key's bytes at the end of the last block, or in a new block; where they are.
+  const char* store_key(std::string_view key);
+
+  // The first block of keys, in bytes; each next one twice as large up to kMostBlockBytes, and
+  // one that would not hold a key as large as the key.
+  static constexpr std::size_t kFirstBlockBytes = 4096;
+  static constexpr std::size_t kMostBlockBytes = std::size_t{1} << 20;
+
+  // The entries' keys in blocks that never move, one key after another, a key never split
+  // between two: storing more copies nothing stored, and the bytes held are little more than
+  // the keys' (no block grown by doubling and copying). For each entry where its key begins
+  // and its length; for each block its first entry. The counts apart from them, so that
+  // counting a known system touches two bytes in a small array.
+  std::vector<std::unique_ptr<char[]>> key_blocks_;
+  std::vector<std::size_t> block_first_entry_;
+  std::size_t block_bytes_ = 0;  // the last block's size
+  std::size_t block_used_ = 0;   // how much of it holds keys
+  std::vector<const char*> key_begins_;
+  std::vector<std::uint32_t> key_lengths_;
   std::vector<std::uint64_t> posts_;
   // Made with the first key, so that a run that counts nothing builds no index.
   std::vector<Slot> slots_;

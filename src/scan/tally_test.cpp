@@ -221,5 +221,41 @@ TEST(Tally, CountEntryAddsToTheEntryThatCountGave) {
   EXPECT_EQ(failure_code([&] { tally.count_entry(b); }), code::kOverflow);
 }
 
+// A list run's table: keys of any length, short and long mixed (one larger than any block),
+// each staying where it was stored while more come, and handed over whole and in order, the
+// keys' memory given back as they go.
+TEST(Tally, KeysOfAnyLengthStayInPlaceAndAreHandedOverInOrder) {
+  TextStore store(Limits::kNone);
+  Tally tally(store, Limits::kNone);
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < 3000; ++i) {
+    std::size_t length = i % 7 == 0 ? 3 * 32767 + i : i % 5 == 0 ? 32767 : i % 13;
+    keys.push_back(std::to_string(i) + std::string(length, static_cast<char>('a' + i % 26)));
+  }
+  keys.push_back(std::string(3 << 20, 'L'));  // larger than the largest block
+  keys.push_back("");
+  std::vector<const char*> first_place;
+  for (const std::string& key : keys) {
+    first_place.push_back(tally.key(tally.count(key)).data());
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(tally.count(keys[i]), i);
+    ASSERT_EQ(tally.key(i), keys[i]) << i;
+    if (!keys[i].empty()) {
+      EXPECT_EQ(tally.key(i).data(), first_place[i]) << i;
+    }
+  }
+  std::size_t next = 0;
+  tally.hand_over([&](std::string_view key, std::uint64_t posts) {
+    ASSERT_LT(next, keys.size());
+    EXPECT_EQ(key, keys[next]) << next;
+    EXPECT_EQ(posts, 2u);
+    ++next;
+  });
+  EXPECT_EQ(next, keys.size());
+  EXPECT_EQ(tally.size(), keys.size());
+  EXPECT_EQ(tally.posts(keys.size() - 1), 2u);
+}
+
 }  // namespace
 }  // namespace quorvane
