@@ -13,8 +13,10 @@
 //            systems (texts of 200 bytes), each system posting once and 1,000 posts more
 //   NODELIST.BIG  a FidoNet nodelist of 100,000 data lines (about 7 MB), its check value
 //            right, holding every system of GATE100 among nodes of its own
+//   KEYS32K  32,768 gateway posts, each a system of its own with a key of 32,767 bytes (1 GB
+//            of keys), their texts overlapping in a text file of 64 KB
 // With --nodelist-only, only GATE100 and NODELIST.BIG are written; with --bases-only, only
-// base/ and wide/.
+// base/ and wide/; with --keys-only, only KEYS32K.
 // Each area is NAME.DAT and NAME.bin. The posts are spread over the systems by a fixed
 // pseudo-random sequence, so every run writes the same bytes.
 #include <fcntl.h>
@@ -255,13 +257,29 @@ void write_in_small_pieces(const std::string& path, std::string_view bytes) {
   if (::close(fd) != 0) throw std::runtime_error("cannot write " + path);
 }
 
+/// KEYS32K: 32,768 gateway posts whose texts, 32,767 bytes each, start one byte apart in one
+/// text of letters, digits and ":", so that each first line is a key of its own, a FidoNet
+/// address of 32,767 bytes.
+AreaBuilder long_keys_area() {
+  constexpr int kPosts = 32768, kKeyBytes = 32767;
+  const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789:";
+  Sequence sequence(32767);
+  std::string text(kPosts + kKeyBytes, ' ');
+  for (char& c : text) c = kLetters[sequence.below(63)];
+  AreaBuilder area;
+  area.text_bytes(text);
+  for (int i = 0; i < kPosts; ++i) area.gateway_post_at(i + 1, kKeyBytes);
+  return area;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string only = argc == 3 ? argv[2] : "";
   const bool nodelist_only = only == "--nodelist-only", bases_only = only == "--bases-only";
-  if (argc != 2 && !nodelist_only && !bases_only) {
-    std::fprintf(stderr, "usage: make_bench_areas DIR [--nodelist-only | --bases-only]\n");
+  if (argc != 2 && !nodelist_only && !bases_only && only != "--keys-only") {
+    std::fprintf(stderr,
+                 "usage: make_bench_areas DIR [--nodelist-only | --bases-only | --keys-only]\n");
     return 2;
   }
   std::string dir = argv[1];
@@ -271,6 +289,8 @@ int main(int argc, char** argv) {
       write_base(dir + "/wide", wide_area);
       return 0;
     }
+    long_keys_area().write(dir, "KEYS32K");
+    if (only == "--keys-only") return 0;
     quorvane::testing::write_file(dir + "/NODELIST.BIG", big_nodelist());
     if (nodelist_only) {
       gateway_area(100).write(dir, "GATE100");

@@ -1,7 +1,25 @@
 #include "listing/table_writer.h"
 
+#include <vector>
+
+#include "listing/classic_order.h"
+#include "listing/system_names.h"
+
 namespace quorvane {
 namespace {
+
+// How many bytes of keys the rows made at once hold: an area's rows are made a few at a time
+// and then given up, so that a part of an area with gigabytes of keys holds the keys once in
+// the area's count and once in its text, not a third time in rows.
+constexpr std::size_t kRowKeyBytes = std::size_t{16} << 20;
+
+// Room for the lines of `count`: each key once, the area's name and the other fields; a part
+// reserved so is written without growing (and copying) itself, unless glyphs make it longer.
+std::size_t part_room(const AreaCount& count) {
+  std::size_t room = 0;
+  for (const TalliedSystem& system : count.systems) room += system.key.size();
+  return room + count.systems.size() * (count.area.size() + 48);
+}
 
 class TableWriter : public ListWriter {
  public:
@@ -13,7 +31,21 @@ class TableWriter : public ListWriter {
   std::string start() const override { return header_(columns_); }
   std::string area_part(std::size_t, const AreaCount& count) const override {
     std::string part;
-    rows_(part, named_area(count, context_.names), context_.glyphs, columns_);
+    part.reserve(part_room(count));
+    const std::vector<std::size_t> order = classic_order(count.systems);
+    ListedArea rows{.area = count.area, .posts = count.posts, .systems = {}};
+    for (std::size_t next = 0; next < order.size();) {
+      rows.systems.clear();
+      for (std::size_t bytes = 0; next < order.size() && bytes < kRowKeyBytes; ++next) {
+        const TalliedSystem& system = count.systems[order[next]];
+        rows.systems.push_back(listed_system(system));
+        if (context_.names != nullptr)
+          rows.systems.back().identity = context_.names->identity(rows.systems.back());
+        bytes += system.key.size() + 1;
+      }
+      rows_(part, rows, context_.glyphs, columns_);
+    }
+    if (order.empty()) rows_(part, rows, context_.glyphs, columns_);
     return part;
   }
   std::string end(std::size_t) const override { return {}; }
