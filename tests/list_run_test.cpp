@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <future>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -455,6 +456,49 @@ TEST_F(LargeListRunTest, TwoRunsWritingOneFileBothCompleteWithOneWholeList) {
     EXPECT_TRUE(now == first || now == second) << now.size();
     EXPECT_EQ(dir_.entries(), before_);
   }
+}
+
+}  // namespace
+}  // namespace quorvane::testing
+
+namespace quorvane::testing {
+namespace {
+
+// More than 4 GB of keys in one area: 131,080 gateway posts, each with a key of 32,767 bytes
+// (the longest a text's length names), 4,295,098,360 bytes in all, past what 32-bit offsets
+// reach. The texts overlap in a text file of 160 KB, each starting one byte after the last,
+// so that every key differs while the files stay small. Every system is listed.
+TEST(HugeKeys, MoreThanFourGigabytesOfKeysInOneAreaAreListed) {
+  if (under_runner()) GTEST_SKIP() << "the runner's own memory";
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' shadow of 9 GB of keys and list";
+  constexpr std::int32_t kPosts = 131080, kKeyBytes = 32767;
+  std::string text(kPosts + kKeyBytes, ' ');
+  // Letters, digits and the ":" that makes each key a FidoNet address, listed as it stands.
+  const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789:";
+  std::uint32_t state = 12345;
+  for (char& c : text) {
+    state = state * 1103515245u + 12345u;
+    c = kLetters[(state >> 16) % 63];
+  }
+  AreaBuilder area;
+  area.text_bytes(text);
+  for (std::int32_t i = 0; i < kPosts; ++i) area.gateway_post_at(i + 1, kKeyBytes);
+  TempDir dir;
+  area.write(dir.path(), "HUGE");
+  RunResult r = run_in(
+      dir.path(),
+      {.args = {"-c",
+                "{ \"$0\" -f tsv HUGE.DAT 2> errors; echo $? > status; } | wc -l -c > counted",
+                QUORVANE_BINARY},
+       .program = "/bin/sh"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(read_file(dir.file("errors")), "");
+  EXPECT_EQ(read_file(dir.file("status")), "0\n");
+  std::istringstream counted(read_file(dir.file("counted")));
+  std::uint64_t lines = 0, bytes = 0;
+  counted >> lines >> bytes;
+  EXPECT_EQ(lines, kPosts + 1u);                        // the header line and one per system
+  EXPECT_GT(bytes, std::uint64_t{kPosts} * kKeyBytes);  // each key whole
 }
 
 }  // namespace
