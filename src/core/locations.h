@@ -49,7 +49,7 @@
   X(kWriteReportLine, 340, "quorvane.txt", "write a sorted report line to the report file")       \
   X(kWriteStandardOutput, 350, "standard output", "write the list to standard output")           \
   X(kWriteOutput, 400, "standard output", "write a list run's list to standard output")        \
-  X(kCreateOutput, 401, "FILE", "make the new file beside the output file FILE (-o FILE) that is to replace it (a device, FIFO or socket named FILE is refused)") \
+  X(kCreateOutput, 401, "FILE", "make the new file beside the output file FILE (-o FILE), or the file FILE's links lead to, that is to replace it (refused: a link of another user at FILE or on the way, a device, FIFO or socket; every new name taken)") \
   X(kWriteOutputFile, 402, "FILE", "write the list to the new file beside FILE")                \
   X(kSyncOutput, 403, "FILE", "flush the new file beside FILE to disk and close it")             \
   X(kRenameOutput, 404, "FILE", "rename the new file over FILE")                                 \
