@@ -343,6 +343,50 @@ TEST_F(ListRunTest, AFailedFlushOfTheNewListLeavesTheOldOneAsItWas) {
 #endif
 }
 
+// What stands at FILE or leads there, as -o finds it: a link of the user's (or root's) is
+// followed and kept, the file it leads to replaced in its own directory; a name of 255 bytes,
+// the longest the file system takes, is FILE as any other; without /proc (a chroot, a
+// container), where the new file cannot be linked into place, it is copied into a new file
+// made by name. Each leaves nothing else behind.
+TEST_F(ListRunTest, AnyFileThatCanStandAtFileIsReplaced) {
+  if (under_runner()) GTEST_SKIP() << "links, names and mounts of a POSIX file system";
+  sample_area().write(dir_.path(), "AREA1");
+  ASSERT_EQ(::mkdir(dir_.file("www").c_str(), 0755), 0);
+  write_file(dir_.file("www/carriers.tsv"), "the last list\n");
+  ASSERT_EQ(::symlink("www/carriers.tsv", dir_.file("carriers.tsv").c_str()), 0);
+  const std::string longest(255, 'n');
+  struct Case {
+    std::vector<std::string> run;  // the command before the options, or none
+    std::string output;             // as -o names it
+    std::string written;            // where the list is to stand
+  };
+  std::vector<Case> cases = {{{}, "carriers.tsv", "www/carriers.tsv"}, {{}, longest, longest}};
+  if (::geteuid() == 0) {  // a mount namespace of its own, without /proc
+    cases.push_back({{"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+                      "umount -l /proc && exec \"$0\" \"$@\"", test_binary()},
+                     "noproc.tsv",
+                     "noproc.tsv"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output.substr(0, 40));
+    std::vector<std::string> args(c.run.begin() + (c.run.empty() ? 0 : 1), c.run.end());
+    for (const char* word : {"-f", "tsv", "-o"}) args.push_back(word);
+    args.push_back(c.output);
+    args.push_back("AREA1.DAT");
+    RunResult r = run_in(dir_.path(),
+                         {.args = args, .program = c.run.empty() ? std::string() : c.run.front()});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.output + r.errors, "");
+    EXPECT_EQ(read_file(dir_.file(c.written)).substr(0, kTsvHeader.size()), kTsvHeader);
+  }
+  Contents now = dir_.contents();
+  EXPECT_EQ(now["carriers.tsv"], "<link to www/carriers.tsv>");
+  std::vector<std::string> entries = dir_.entries();
+  std::vector<std::string> expected = {"AREA1.DAT", "AREA1.bin", "carriers.tsv", longest, "www"};
+  if (::geteuid() == 0) expected.insert(expected.begin() + 4, "noproc.tsv");
+  EXPECT_EQ(entries, expected);
+}
+
 // A large run: 20 areas of 12,000 systems each, some 7 MB of TSV.
 class LargeListRunTest : public ListRunTest {
  protected:

@@ -336,5 +336,43 @@ TEST_P(ReplacingFile, TheNewFileHasTheOldOnesModeAndOwnerWhenItIsNamed) {
   EXPECT_EQ(st.st_uid, ::geteuid());
 }
 
+// How many of an open for reading and one for writing of `path` the user nobody makes (in a
+// process of its own); -1 when it cannot become nobody.
+int opens_as_nobody(const std::string& path) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(100);
+    int opened = 0;
+    for (int flags : {O_RDONLY, O_WRONLY}) {
+      if (::open(path.c_str(), flags | O_CLOEXEC) >= 0) ++opened;
+    }
+    _exit(opened);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+// Another user, in the moment the new file has a name, can open it neither for reading nor
+// for writing when FILE is a private list (0600), even under umask 000 (a new file 0666).
+TEST_P(ReplacingFile, AnotherUserCannotOpenThePrivateListsNewFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user takes root to act as";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // nobody may look into the directory
+  write_file(dir.file("list.tsv"), "old");
+  ASSERT_EQ(::chmod(dir.file("list.tsv").c_str(), 0600), 0);
+  const mode_t umask_before = ::umask(0);
+  int opened = -2;
+  auto file =
+      make_replacing_file(dir.file("list.tsv"), Location::kCreateOutput, how_of(GetParam()),
+                          [&] { opened = opens_as_nobody(new_file_in(dir)); });
+  file->write("new", Location::kWriteOutputFile);
+  file->commit(Location::kSyncOutput, Location::kRenameOutput);
+  file.reset();
+  ::umask(umask_before);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(opens_as_nobody(dir.file("list.tsv")), 0);
+}
+
 }  // namespace
 }  // namespace quorvane
