@@ -194,10 +194,18 @@ class PosixReplacingFile : public ReplacingFile {
     (void)::flock(fd_, LOCK_EX | LOCK_NB);
   }
 
+  // Holds every signal that can be held (all but SIGKILL and SIGSTOP) and would end the
+  // process. The stop key's SIGINT, when the process notes it, ends nothing: it stays
+  // unheld, so that Ctrl+C still stops a run that writes its parts as its areas are read.
   void hold_signals() {
     if (holding_signals_) return;
     sigset_t all;
-    sigfillset(&all);  // every signal that can be held (all but SIGKILL and SIGSTOP)
+    sigfillset(&all);
+    struct sigaction stop_key {};
+    if (::sigaction(SIGINT, nullptr, &stop_key) == 0 && stop_key.sa_handler != SIG_DFL &&
+        stop_key.sa_handler != SIG_IGN) {
+      sigdelset(&all, SIGINT);
+    }
     ::pthread_sigmask(SIG_BLOCK, &all, &saved_mask_);
     holding_signals_ = true;
   }
