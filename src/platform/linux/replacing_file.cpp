@@ -106,8 +106,10 @@ class PosixReplacingFile : public ReplacingFile {
     note_replaced_file();
     remove_leftovers(dir_.get(), name_);
     if (how != NewFile::kByName && open_unnamed()) return;
-    // Made by name at the first write, so that the moment it has a name (all signals held)
-    // is as short as the writing; whether it can be made is known now.
+    // Made by name only at the commit, its bytes held until then, so that the moment it has a
+    // name (its signals held) is the commit's alone, on the thread that commits, and not the
+    // reading of the areas whose parts it is written as they come; whether it can be made
+    // is known now.
     if (::faccessat(dir_.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) fail_os(errno, location, path_);
   }
 
@@ -118,12 +120,20 @@ class PosixReplacingFile : public ReplacingFile {
   }
 
   void write(std::string_view bytes, Location location) override {
-    if (fd_ < 0) open_named();
+    write_location_ = location;
+    if (fd_ < 0) {
+      held_.append(bytes);  // made by name: written at the commit
+      return;
+    }
     write_all(fd_, bytes, location);
   }
 
   void commit(Location sync, Location rename) override {
-    if (fd_ < 0) open_named();
+    if (fd_ < 0) {
+      open_named();
+      write_all(fd_, held_, write_location_);
+      std::string().swap(held_);
+    }
     if (::fsync(fd_) != 0) fail_os(errno, sync);
     if (temporary_.empty()) name_unnamed(sync);
     if (!linked_) give_owner_and_mode(sync);  // made by name: its own just before the rename
@@ -137,6 +147,9 @@ class PosixReplacingFile : public ReplacingFile {
       fail_os(errno, rename, path_);
     temporary_.clear();
     sync_directory();
+    // No name of its own is left: the signals held come, in the order the files were
+    // committed, whatever else the run still holds.
+    release_signals();
   }
 
  private:
@@ -285,6 +298,8 @@ class PosixReplacingFile : public ReplacingFile {
   std::string name_;       // that file's name in it
   std::string temporary_;  // the new file's name while it has one
   int fd_ = -1;
+  std::string held_;  // what was written to a new file to be made by name
+  Location write_location_ = Location::kWriteOutputFile;
   unsigned next_ = 0;
   bool linked_ = false;  // the unnamed file linked, with its owner and mode given at its making
   bool replaced_ = false;

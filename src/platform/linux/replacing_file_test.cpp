@@ -75,6 +75,12 @@ std::string new_file_in(const TempDir& dir) {
   return {};
 }
 
+NewFile how_of(Maker maker) {
+  if (maker == &make_replacing_file_by_name) return NewFile::kByName;
+  if (maker == &make_copied) return NewFile::kUnnamedCopied;
+  return NewFile::kUnnamedFirst;
+}
+
 INSTANTIATE_TEST_SUITE_P(Unnamed, ReplacingFile, ::testing::Values(Maker{&make_replacing_file}));
 INSTANTIATE_TEST_SUITE_P(ByName, ReplacingFile, ::testing::Values(&make_replacing_file_by_name));
 INSTANTIATE_TEST_SUITE_P(Copied, ReplacingFile, ::testing::Values(&make_copied));
@@ -129,12 +135,8 @@ TEST_P(ReplacingFile, NewFilesOfKilledRunsAreRemovedByTheNext) {
 TEST_P(ReplacingFile, ARunsNewFileIsLockedWhileItHasAName) {
   TempDir dir;
   std::optional<int> tried;
-  std::unique_ptr<quorvane::ReplacingFile> file = make_replacing_file(
-      dir.file("list.tsv"), Location::kCreateOutput,
-      GetParam() == &make_replacing_file_by_name ? NewFile::kByName
-      : GetParam() == &make_copied               ? NewFile::kUnnamedCopied
-                                                 : NewFile::kUnnamedFirst,
-      [&] {
+  std::unique_ptr<quorvane::ReplacingFile> file =
+      make_replacing_file(dir.file("list.tsv"), Location::kCreateOutput, how_of(GetParam()), [&] {
         int fd = ::open(new_file_in(dir).c_str(), O_RDONLY | O_CLOEXEC);
         tried = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
         ::close(fd);
@@ -240,39 +242,37 @@ TEST_P(ReplacingFile, FailuresLeaveTheDirectoryAsItWas) {
   EXPECT_FALSE(signals_held());  // none of them holds off a signal after it
 }
 
-// A new file is named at the first write (by name from the start) or at the commit's linking
-// of the unnamed one: from then until it is renamed or removed, every signal that can be held
-// waits, so that no end by a signal leaves it behind.
+// A new file is named at the commit: by name (its bytes held until then) or by the linking of
+// the unnamed one. From then until it is renamed or removed, every signal that would end the
+// process waits, so that no end by a signal leaves it behind; once renamed the signals held
+// come, so that several files committed in turn each give back the mask they found.
 TEST_P(ReplacingFile, SignalsWaitWhileTheNewFileHasAName) {
   TempDir dir;
   ASSERT_FALSE(signals_held());
-  const bool by_name = GetParam() == &make_replacing_file_by_name;
   {
     std::unique_ptr<quorvane::ReplacingFile> file =
         GetParam()(dir.file("list.tsv"), Location::kCreateOutput);
+    file->write("half", Location::kWriteOutputFile);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{});  // no name yet
     EXPECT_FALSE(signals_held());
-    file->write("half", Location::kWriteOutputFile);
-    EXPECT_EQ(!dir.entries().empty(), by_name);
-    EXPECT_EQ(signals_held(), by_name);
   }
-  EXPECT_FALSE(signals_held());  // given up: the named one removed, the mask as it was
   EXPECT_EQ(dir.entries(), std::vector<std::string>{});
-  std::unique_ptr<quorvane::ReplacingFile> file =
-      GetParam()(dir.file("list.tsv"), Location::kCreateOutput);
-  file->write("new", Location::kWriteOutputFile);
-  file->commit(Location::kSyncOutput, Location::kRenameOutput);
-  EXPECT_TRUE(
-      signals_held());  // until the file is gone: the commit's rename is done, the rest waits
-  file.reset();
+  bool held_while_named = false;
+  auto first = make_replacing_file(dir.file("list.tsv"), Location::kCreateOutput,
+                                   how_of(GetParam()), [&] { held_while_named = signals_held(); });
+  auto second =
+      make_replacing_file(dir.file("other.tsv"), Location::kCreateOutput, how_of(GetParam()));
+  first->write("new", Location::kWriteOutputFile);
+  second->write("other", Location::kWriteOutputFile);
+  first->commit(Location::kSyncOutput, Location::kRenameOutput);
+  EXPECT_TRUE(held_while_named);
+  EXPECT_FALSE(signals_held());  // renamed: nothing of it has a name of its own
+  second->commit(Location::kSyncOutput, Location::kRenameOutput);
   EXPECT_FALSE(signals_held());
-  EXPECT_EQ(dir.contents(), (Entries{{"list.tsv", "new"}}));
-}
-
-NewFile how_of(Maker maker) {
-  if (maker == &make_replacing_file_by_name) return NewFile::kByName;
-  if (maker == &make_copied) return NewFile::kUnnamedCopied;
-  return NewFile::kUnnamedFirst;
+  first.reset();
+  second.reset();
+  EXPECT_FALSE(signals_held());
+  EXPECT_EQ(dir.contents(), (Entries{{"list.tsv", "new"}, {"other.tsv", "other"}}));
 }
 
 // Each signal that ends a process, sent in the moment the new file has a name, waits until
@@ -363,9 +363,8 @@ TEST_P(ReplacingFile, AnotherUserCannotOpenThePrivateListsNewFile) {
   ASSERT_EQ(::chmod(dir.file("list.tsv").c_str(), 0600), 0);
   const mode_t umask_before = ::umask(0);
   int opened = -2;
-  auto file =
-      make_replacing_file(dir.file("list.tsv"), Location::kCreateOutput, how_of(GetParam()),
-                          [&] { opened = opens_as_nobody(new_file_in(dir)); });
+  auto file = make_replacing_file(dir.file("list.tsv"), Location::kCreateOutput, how_of(GetParam()),
+                                  [&] { opened = opens_as_nobody(new_file_in(dir)); });
   file->write("new", Location::kWriteOutputFile);
   file->commit(Location::kSyncOutput, Location::kRenameOutput);
   file.reset();
