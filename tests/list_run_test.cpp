@@ -357,11 +357,14 @@ TEST_F(ListRunTest, AnyFileThatCanStandAtFileIsReplaced) {
   const std::string longest(255, 'n');
   struct Case {
     std::vector<std::string> run;  // the command before the options, or none
-    std::string output;             // as -o names it
-    std::string written;            // where the list is to stand
+    std::string output;            // as -o names it
+    std::string written;           // where the list is to stand
   };
   std::vector<Case> cases = {{{}, "carriers.tsv", "www/carriers.tsv"}, {{}, longest, longest}};
-  if (::geteuid() == 0) {  // a mount namespace of its own, without /proc
+  // A mount namespace of its own, without /proc: root's to make; the sanitizers' runtime
+  // itself reads /proc.
+  const bool without_proc = ::geteuid() == 0 && !kSanitized;
+  if (without_proc) {
     cases.push_back({{"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
                       "umount -l /proc && exec \"$0\" \"$@\"", test_binary()},
                      "noproc.tsv",
@@ -383,7 +386,7 @@ TEST_F(ListRunTest, AnyFileThatCanStandAtFileIsReplaced) {
   EXPECT_EQ(now["carriers.tsv"], "<link to www/carriers.tsv>");
   std::vector<std::string> entries = dir_.entries();
   std::vector<std::string> expected = {"AREA1.DAT", "AREA1.bin", "carriers.tsv", longest, "www"};
-  if (::geteuid() == 0) expected.insert(expected.begin() + 4, "noproc.tsv");
+  if (without_proc) expected.insert(expected.begin() + 4, "noproc.tsv");
   EXPECT_EQ(entries, expected);
 }
 
