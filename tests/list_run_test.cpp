@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <sstream>
@@ -388,6 +390,42 @@ TEST_F(ListRunTest, AnyFileThatCanStandAtFileIsReplaced) {
   std::vector<std::string> expected = {"AREA1.DAT", "AREA1.bin", "carriers.tsv", longest, "www"};
   if (without_proc) expected.insert(expected.begin() + 4, "noproc.tsv");
   EXPECT_EQ(entries, expected);
+}
+
+// As root: a link of another user's at FILE, in a sticky directory anyone may write, is
+// refused before any area is read (the area named does not exist: 53 at 110 had it been
+// looked for), the file it leads to untouched; a list of nobody's that root replaces stays
+// nobody's, with its mode.
+TEST_F(ListRunTest, RootFollowsNoOtherUsersLinkAndKeepsTheListsOwner) {
+  if (under_runner()) GTEST_SKIP() << "users and links of a POSIX system";
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's files take root to arrange";
+  sample_area().write(dir_.path(), "AREA1");
+  ASSERT_EQ(::mkdir(dir_.file("shared").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(dir_.file("shared").c_str(), 01777), 0);
+  write_file(dir_.file("secret.json"), "root's own");
+  ASSERT_EQ(::symlink("../secret.json", dir_.file("shared/out.json").c_str()), 0);
+  ASSERT_EQ(::lchown(dir_.file("shared/out.json").c_str(), 65534, 65534), 0);
+  RunResult r = run({"-f", "json", "-o", "shared/out.json", "MISSING.DAT"});
+  EXPECT_EQ(r.status, 75);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.errors, "quorvane: shared/out.json: access denied (error 75 at 401)\n");
+  EXPECT_EQ(read_file(dir_.file("secret.json")), "root's own");
+  write_file(dir_.file("shared/theirs.tsv"), "nobody's list\n");
+  ASSERT_EQ(::chown(dir_.file("shared/theirs.tsv").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(dir_.file("shared/theirs.tsv").c_str(), 0640), 0);
+  r = run({"-f", "tsv", "-o", "shared/theirs.tsv", "AREA1.DAT"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  struct stat st;
+  ASSERT_EQ(::stat(dir_.file("shared/theirs.tsv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(read_file(dir_.file("shared/theirs.tsv")).substr(0, kTsvHeader.size()), kTsvHeader);
+  std::vector<std::string> in_shared;  // nothing left beside the two
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.file("shared")))
+    in_shared.push_back(entry.path().filename().string());
+  std::sort(in_shared.begin(), in_shared.end());
+  EXPECT_EQ(in_shared, (std::vector<std::string>{"out.json", "theirs.tsv"}));
 }
 
 // A large run: 20 areas of 12,000 systems each, some 7 MB of TSV.
