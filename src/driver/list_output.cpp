@@ -16,6 +16,10 @@ void ListOutput::write(std::string piece) {
   }
 }
 
+void ListOutput::flush() {
+  if (file_) file_->flush(Location::kSyncOutput);
+}
+
 void ListOutput::finish() {
   if (platform_.stop_requested()) throw Stopped{};  // a new file is removed, FILE stays
   if (file_) {

@@ -20,6 +20,9 @@ class ListOutput {
 
   /// The list's next piece: written into the new file (a failure at 402), or held.
   void write(std::string piece);
+  /// The list is whole: a new file's bytes are flushed to disk (403) while it has no name yet;
+  /// may be called on any thread.
+  void flush();
   /// The list is whole: FILE is replaced by it (403, 404), or it goes to standard output
   /// (400). Ends with Stopped, nothing written, when the stop key was pressed.
   void finish();

@@ -53,6 +53,10 @@ class ReplacingFile {
   /// Writes all of `bytes` after what was written before; a write that stores fewer is
   /// failure 61.
   virtual void write(std::string_view bytes, Location location) = 0;
+  /// Flushes what was written to disk ahead of the commit, while the new file has no name (a
+  /// failure at `sync`), so that several files can wait for the disk at once on threads of
+  /// their own; nothing where the file is not on a disk yet. The commit flushes what is left.
+  virtual void flush(Location sync) { (void)sync; }
   /// Flushes the new file to disk (a failure at `sync`) and renames it over the file it
   /// replaces (a failure at `rename`); afterwards the file is unusable.
   virtual void commit(Location sync, Location rename) = 0;

@@ -128,6 +128,10 @@ class PosixReplacingFile : public ReplacingFile {
     write_all(fd_, bytes, location);
   }
 
+  void flush(Location sync) override {
+    if (fd_ >= 0 && temporary_.empty() && ::fsync(fd_) != 0) fail_os(errno, sync);
+  }
+
   void commit(Location sync, Location rename) override {
     if (fd_ < 0) {
       open_named();
