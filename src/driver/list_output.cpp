@@ -21,7 +21,6 @@ void ListOutput::flush() {
 }
 
 void ListOutput::finish() {
-  if (platform_.stop_requested()) throw Stopped{};  // a new file is removed, FILE stays
   if (file_) {
     file_->commit(Location::kSyncOutput, Location::kRenameOutput);
     return;

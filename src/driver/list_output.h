@@ -24,7 +24,7 @@ class ListOutput {
   /// may be called on any thread.
   void flush();
   /// The list is whole: FILE is replaced by it (403, 404), or it goes to standard output
-  /// (400). Ends with Stopped, nothing written, when the stop key was pressed.
+  /// (400). The caller asks for the stop key before: from here on the list is written.
   void finish();
 
  private:

@@ -345,20 +345,19 @@ int list_sequence(Platform& platform, const ListRequest& request,
   if (lists) {
     for (const Failure& failure : lists->failures()) tell_failure(platform, failure);
   }
-  if (platform.stop_requested()) throw Stopped{};  // nothing written: every new file removed
+  for (Output& output : outputs) {
+    output.attempt([&] { output.to->write(output.writer->end(areas)); });
+  }
+  // The last moment a stop leaves every output as it was: the lists are whole from here on.
+  if (platform.stop_requested()) throw Stopped{};  // every new file removed
   // The outputs' bytes are flushed to disk at once, each on a job of its own: a flush is a
   // wait on the disk, which the others' flushes may share (bench/README.md, "Outputs flushed
   // at once"). Then each is named and renamed in turn on this thread, which alone holds the
   // signals off while a new file has a name.
-  Outcomes flushed = parallel_for(platform, outputs.size(), static_cast<unsigned>(outputs.size()),
-                                  [&](std::size_t o) {
-                                    Output& output = outputs[o];
-                                    output.attempt([&] {
-                                      output.to->write(output.writer->end(areas));
-                                      output.to->flush();
-                                    });
-                                  },
-                                  {.stop_at_failure = false});
+  Outcomes flushed =
+      parallel_for(platform, outputs.size(), static_cast<unsigned>(outputs.size()),
+                   [&](std::size_t o) { outputs[o].attempt([&] { outputs[o].to->flush(); }); },
+                   {.stop_at_failure = false});
   flushed.rethrow_first();
   for (Output& output : outputs) output.attempt([&] { output.to->finish(); });
   int status = kCompleteStatus;
