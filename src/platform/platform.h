@@ -11,8 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/locations.h"
+#include "platform/directory_listing.h"
 #include "platform/file_facts.h"
 #include "platform/path_rules.h"
 #include "platform/threads.h"
@@ -174,6 +176,11 @@ class Platform : public Threads {
   /// What `path` finds, without opening it (file_facts.h); with `any_case`, the file that
   /// open_read would find. Nothing when nothing is there; never fails.
   virtual std::optional<FileFacts> look_at(const std::string& path, bool any_case) const = 0;
+  /// Every entry of the directory `path` ("" for the current one), each with its kind and
+  /// when it was last written (directory_listing.h); a directory that cannot be read throws
+  /// its Failure at `location`.
+  virtual std::vector<DirectoryEntry> list_directory(const std::string& path,
+                                                     Location location) const = 0;
   /// How many files the process may hold open at once (open_file_limit.h).
   virtual unsigned open_file_limit() const = 0;
   /// The time now, in whole seconds since 1970-01-01T00:00:00Z.
@@ -226,6 +233,10 @@ class PlatformWrapper : public Platform {
   std::string current_directory() const override { return target_.current_directory(); }
   std::optional<FileFacts> look_at(const std::string& path, bool any_case) const override {
     return target_.look_at(path, any_case);
+  }
+  std::vector<DirectoryEntry> list_directory(const std::string& path,
+                                             Location location) const override {
+    return target_.list_directory(path, location);
   }
   unsigned open_file_limit() const override { return target_.open_file_limit(); }
   std::int64_t seconds_now() const override { return target_.seconds_now(); }

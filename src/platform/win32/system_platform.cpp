@@ -132,6 +132,11 @@ class WindowsPlatform : public Platform {
     return look_at_file(path, any_case);
   }
 
+  std::vector<DirectoryEntry> list_directory(const std::string& path,
+                                             Location location) const override {
+    return quorvane::list_directory(path, location);
+  }
+
   unsigned open_file_limit() const override { return quorvane::open_file_limit(); }
 
   std::thread start_thread(std::function<void()> task) override {
