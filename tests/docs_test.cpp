@@ -265,7 +265,8 @@ TEST(Docs, TheHourlyPageScriptPublishesTheListsWhole) {
   EXPECT_EQ(unnamed.status, 3);
   EXPECT_EQ(unnamed.errors,
             "quorvane: AREA3.bin: no such file (error 53 at 111)\n"
-            "quorvane: NONE: no such file (error 53 at 450)\n");
+            "quorvane: NONE: no such file, nor a list named NONE.nnn or NONE.Xnn (any letter "
+            "case) here (error 53 at 450)\n");
   EXPECT_EQ(read_file(page.file("areas.csv")).find("The Answer"), std::string::npos);
 }
 

@@ -430,12 +430,15 @@ TEST_F(NodeListTest, AListThatCannotBeOpenedFailsBeforeTheReportIsEmptied) {
     std::vector<std::string> args;
     std::string diagnostic;
   } cases[] = {
+      // Neither a file nor a series of lists of that base name.
       {{"AREA1.DAT", "--nodelist=NODELIST.184", "--pointlist=MISSING"},
-       "quorvane: MISSING: no such file (error 53 at 450)"},
+       "quorvane: MISSING: no such file, nor a list named MISSING.nnn or MISSING.Xnn (any "
+       "letter case) here (error 53 at 450)"},
       {{"AREA1.DAT", "--bbslist=wwivnet=no/such/dir"},
        "quorvane: no/such/dir: no such directory (error 76 at 450)"},
       {{"-f", "json", "AREA1.DAT", "--nodelist=MISSING"},
-       "quorvane: MISSING: no such file (error 53 at 450)"},
+       "quorvane: MISSING: no such file, nor a list named MISSING.nnn or MISSING.Xnn (any "
+       "letter case) here (error 53 at 450)"},
       // A device would be read for ever (a full processor) or is no list.
       {{"AREA1.DAT", "--nodelist=/dev/zero"},
        "quorvane: /dev/zero: is a device; a node list is read from a file or a pipe (error 75 "

@@ -39,6 +39,9 @@ struct NodeListFile {
   ListKind kind = ListKind::kNodelist;
   Network network = Network::kVirtualNet;  // of a BBS list
   std::string file{};
+  /// Of a list chosen as the newest of a series (--nodelist=BASE): the BASE given, `file` being
+  /// the file chosen; empty for a list named by its file.
+  std::string chosen_from{};
 };
 
 /// What the words after the program name ask for.

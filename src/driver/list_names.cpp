@@ -20,7 +20,9 @@ std::string_view kind_name(ListKind kind) {
 std::vector<JsonNodeList> ListNames::lists_read() const {
   std::vector<JsonNodeList> out;
   for (const ReadNodeList& list : lists_.lists()) {
-    JsonNodeList json{.file = list.file.file, .kind = kind_name(list.file.kind)};
+    JsonNodeList json{.file = list.file.file,
+                      .chosen_from = list.file.chosen_from,
+                      .kind = kind_name(list.file.kind)};
     if (list.file.kind == ListKind::kBbsList) json.network = network_name(list.file.network);
     json.day_number = list.summary.day_number;
     if (list.summary.check != CheckValue::kNone) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "nodelist/series_lookup.h"
+
 namespace quorvane {
 namespace {
 
@@ -35,7 +37,8 @@ void say_what_it_is(const Platform& platform, const std::string& file, Failure& 
 
 NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files, bool keep_going)
     : keep_going_(keep_going) {
-  for (const NodeListFile& file : files) {
+  for (const NodeListFile& given : files) {
+    NodeListFile file = given;
     const OpenListFile open = [&platform, &file] {
       try {
         return platform.open_read(file.file, Location::kOpenNodeList);
@@ -45,6 +48,16 @@ NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files,
       }
     };
     try {
+      if (file.kind != ListKind::kBbsList) {
+        const FirstLineOf first_line = [&platform](const std::string& path) {
+          return plain_first_line(platform, path);
+        };
+        if (std::optional<std::string> chosen =
+                find_newest_of_series(platform, file.file, first_line)) {
+          file.chosen_from = file.file;
+          file.file = *chosen;
+        }
+      }
       files_.push_back(std::make_unique<ListFiles>(
           platform, ListToRead{.kind = file.kind, .network = file.network, .file = file.file},
           open));

@@ -80,11 +80,10 @@ void append_system(std::string& out, const RowLayout& layout, const ListedSystem
 }
 
 void write_list(JsonText& json, const JsonNodeList& list, const Cp437Glyphs& glyphs) {
-  json.begin_object()
-      .key("file")
-      .string(glyph_text(list.file, glyphs))
-      .key("kind")
-      .string(list.kind);
+  json.begin_object().key("file").string(glyph_text(list.file, glyphs));
+  if (!list.chosen_from.empty())
+    json.key("chosen_from").string(glyph_text(list.chosen_from, glyphs));
+  json.key("kind").string(list.kind);
   if (!list.network.empty()) json.key("network").string(list.network);
   if (list.day_number) json.key("day_number").number(static_cast<std::uint64_t>(*list.day_number));
   if (list.check_matched) json.key("check_value_matched").boolean(*list.check_matched);

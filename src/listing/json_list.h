@@ -22,6 +22,7 @@ inline constexpr int kJsonListVersion = 1;
 /// A node list as the document's "lists" array tells it.
 struct JsonNodeList {
   std::string file{};
+  std::string chosen_from{};   // the series' base name that `file` was chosen from; empty: none
   std::string_view kind{};     // "nodelist", "pointlist" or "bbslist"
   std::string_view network{};  // a BBS list's network; empty for the others
   std::optional<int> day_number{};
