@@ -3,6 +3,7 @@
 #include <string>
 
 #include "nodelist/series_lookup.h"
+#include "nodelist/unpacked_list.h"
 
 namespace quorvane {
 namespace {
@@ -39,7 +40,7 @@ NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files,
     : keep_going_(keep_going) {
   for (const NodeListFile& given : files) {
     NodeListFile file = given;
-    const OpenListFile open = [&platform, &file] {
+    const OpenListFile open_file = [&platform, &file] {
       try {
         return platform.open_read(file.file, Location::kOpenNodeList);
       } catch (Failure& failure) {
@@ -50,7 +51,9 @@ NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files,
     try {
       if (file.kind != ListKind::kBbsList) {
         const FirstLineOf first_line = [&platform](const std::string& path) {
-          return plain_first_line(platform, path);
+          return list_first_line(
+              [&platform, &path] { return platform.open_read(path, Location::kOpenNodeList); },
+              series_base_of(path));
         };
         if (std::optional<std::string> chosen =
                 find_newest_of_series(platform, file.file, first_line)) {
@@ -58,6 +61,10 @@ NodeLists::NodeLists(Platform& platform, const std::vector<NodeListFile>& files,
           file.file = *chosen;
         }
       }
+      // A nodelist or pointlist may come in an archive; a BBS list is read as it is.
+      const OpenListFile open = file.kind == ListKind::kBbsList
+                                    ? open_file
+                                    : open_unpacked(open_file, series_base_of(file.file));
       files_.push_back(std::make_unique<ListFiles>(
           platform, ListToRead{.kind = file.kind, .network = file.network, .file = file.file},
           open));

@@ -7,24 +7,6 @@
 
 namespace quorvane {
 
-std::string plain_first_line(Platform& platform, const std::string& path) {
-  try {
-    std::unique_ptr<File> file = platform.open_read(path, Location::kOpenNodeList);
-    std::string line(1024, '\0');
-    std::size_t got = 0;
-    while (got < line.size()) {
-      const std::size_t n =
-          file->read(line.data() + got, line.size() - got, Location::kOpenNodeList);
-      if (n == 0) break;
-      got += n;
-    }
-    line.resize(got);
-    return line.substr(0, line.find_first_of("\r\n"));
-  } catch (const Failure&) {
-    return {};
-  }
-}
-
 std::optional<std::string> find_newest_of_series(Platform& platform, const std::string& path,
                                                  const FirstLineOf& first_line) {
   if (platform.look_at(path, true)) return std::nullopt;

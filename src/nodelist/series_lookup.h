@@ -15,10 +15,6 @@ namespace quorvane {
 /// be read. Given to find_newest_of_series so that an archive's list can be looked into.
 using FirstLineOf = std::function<std::string(const std::string& path)>;
 
-/// The first line of the plain file `path` as open_read finds it (up to 1,024 bytes, to its
-/// first CR or LF); empty when it cannot be opened or read.
-std::string plain_first_line(Platform& platform, const std::string& path);
-
 /// When `path` finds nothing (Platform::look_at, in any case) and its last component is a
 /// base name (no dot in it): the path of the newest file of the series of that base in its
 /// directory, each file's first line had from `first_line`. Nullopt when `path` finds a file

@@ -1,0 +1,159 @@
+// unpack_list through libarchive, which reads the archive from memory.
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/failure.h"
+#include "nodelist/list_archive.h"
+#include "nodelist/list_series.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::size_t kFirstBytes = 1024;
+
+// 1000 as "1,000".
+std::string group_thousands(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+[[noreturn]] void refuse(const std::string& says) {
+  throw Failure{.code = code::kOutOfDomain, .location = Location::kReadNodeList, .says = says};
+}
+
+struct ArchiveCloser {
+  void operator()(struct archive* a) const { archive_read_free(a); }
+};
+using Reader = std::unique_ptr<struct archive, ArchiveCloser>;
+
+Reader open_reader(std::string_view bytes, ArchiveKind kind) {
+  Reader a(archive_read_new());
+  if (!a) throw Failure{.code = code::kOutOfMemory, .location = Location::kReadNodeList};
+  archive_read_support_filter_all(a.get());
+  archive_read_support_format_all(a.get());
+  // A list packed alone (gzip, bzip2, xz) has no archive format around it.
+  if (kind == ArchiveKind::kGzip || kind == ArchiveKind::kBzip2 || kind == ArchiveKind::kXz) {
+    archive_read_support_format_raw(a.get());
+  }
+  if (archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
+    refuse("the " + std::string(archive_kind_name(kind)) +
+           " archive cannot be read: " + archive_error_string(a.get()));
+  }
+  return a;
+}
+
+[[noreturn]] void damaged(struct archive* a, ArchiveKind kind) {
+  const char* why = archive_error_string(a);
+  refuse("the " + std::string(archive_kind_name(kind)) + " archive is damaged or cut short" +
+         (why != nullptr ? std::string(": ") + why : std::string()));
+}
+
+// The next member's header, past what is not a file; false at the archive's end.
+bool next_file(struct archive* a, ArchiveKind kind, archive_entry*& entry) {
+  for (;;) {
+    const int got = archive_read_next_header(a, &entry);
+    if (got == ARCHIVE_EOF) return false;
+    if (got != ARCHIVE_OK && got != ARCHIVE_WARN) damaged(a, kind);
+    if (archive_entry_filetype(entry) == AE_IFREG) return true;
+  }
+}
+
+// Up to `most` bytes of the member at hand, and then one more if there is one.
+std::string read_member(struct archive* a, ArchiveKind kind, std::uint64_t most) {
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const la_ssize_t got = archive_read_data(a, buffer, sizeof buffer);
+    if (got < 0) damaged(a, kind);
+    if (got == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    if (bytes.size() > most) return bytes;
+  }
+}
+
+struct Member {
+  SeriesFile file;
+  std::size_t index = 0;  // among the archive's files
+};
+
+std::string last_component(const char* path) {
+  std::string name = path != nullptr ? path : "";
+  const std::size_t slash = name.find_last_of("/\\");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string unpack_list(std::string_view archive, ArchiveKind kind, std::string_view base,
+                        const ArchiveLimits& limits, bool first_line_only) {
+  if (kind == ArchiveKind::kArc || kind == ArchiveKind::kArj || kind == ArchiveKind::kNone) {
+    refuse("is an " + std::string(archive_kind_name(kind)) +
+           " archive, which is not read; unpack the list first");
+  }
+  const std::string kind_name(archive_kind_name(kind));
+  // First the members' names and first lines, for the choice.
+  std::vector<Member> lists;
+  std::optional<Member> first;
+  std::size_t count = 0;
+  {
+    Reader a = open_reader(archive, kind);
+    for (archive_entry* entry = nullptr; next_file(a.get(), kind, entry); ++count) {
+      if (count == limits.members) {
+        refuse("the " + kind_name + " archive holds more than " + group_thousands(limits.members) +
+               " members");
+      }
+      Member member{.file = {.name = last_component(archive_entry_pathname(entry)),
+                             .modified = archive_entry_mtime(entry)},
+                    .index = count};
+      const bool is_list = series_file_kind(base, member.file.name) == SeriesFileKind::kList;
+      if (!is_list && count > 0) continue;
+      std::string start = read_member(a.get(), kind, kFirstBytes);
+      member.file.first_line = start.substr(0, start.find_first_of("\r\n"));
+      if (is_list) lists.push_back(member);
+      if (count == 0) first = member;
+    }
+  }
+  const Member* chosen = nullptr;
+  if (!lists.empty()) {
+    std::vector<SeriesFile> files;
+    for (const Member& m : lists) files.push_back(m.file);
+    chosen = &lists[newest_of_series(files)];
+  } else if (count == 1) {
+    chosen = &*first;
+  } else if (count == 0) {
+    refuse("the " + kind_name + " archive holds no file");
+  } else {
+    refuse("the " + kind_name + " archive holds " + group_thousands(count) +
+           " files and no list named " + std::string(base) + ".nnn");
+  }
+  if (first_line_only) return chosen->file.first_line;
+  // Then the member chosen, whole.
+  Reader a = open_reader(archive, kind);
+  archive_entry* entry = nullptr;
+  for (std::size_t i = 0; i <= chosen->index; ++i) {
+    if (!next_file(a.get(), kind, entry)) damaged(a.get(), kind);
+  }
+  const std::string name = last_component(archive_entry_pathname(entry));
+  const std::string too_large = "the member " + name + " of the " + kind_name +
+                                " archive unpacks to more than " +
+                                group_thousands(limits.member_bytes >> 20) + " MB";
+  if (archive_entry_size_is_set(entry) &&
+      static_cast<std::uint64_t>(archive_entry_size(entry)) > limits.member_bytes) {
+    refuse(too_large);
+  }
+  std::string bytes = read_member(a.get(), kind, limits.member_bytes);
+  if (bytes.size() > limits.member_bytes) refuse(too_large);
+  if (const ArchiveKind inner = archive_kind(bytes); inner != ArchiveKind::kNone) {
+    refuse("the member " + name + " of the " + kind_name + " archive is itself an archive (" +
+           std::string(archive_kind_name(inner)) + "), which is not unpacked further");
+  }
+  return bytes;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,19 @@
+// unpack_list in a build without an archive library (Windows: none is at hand for the cross
+// build), which refuses every archive in words that say so.
+#include <string>
+
+#include "core/failure.h"
+#include "nodelist/list_archive.h"
+
+namespace quorvane {
+
+std::string unpack_list(std::string_view, ArchiveKind kind, std::string_view, const ArchiveLimits&,
+                        bool) {
+  throw Failure{.code = code::kOutOfDomain,
+                .location = Location::kReadNodeList,
+                .says = "is a " + std::string(archive_kind_name(kind)) +
+                        " archive, and this build of quorvane reads no archives (it is built "
+                        "without libarchive); unpack the list first"};
+}
+
+}  // namespace quorvane
