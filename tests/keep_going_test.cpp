@@ -123,10 +123,11 @@ TEST_F(KeepGoingTest, SeveralOutputsFromOneReadingAreThoseOfSingleRuns) {
   RunResult unknown = run({"-o", "page.html5", "-o", "b.json", "NOWHERE.DAT"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.output, "");
-  EXPECT_EQ(unknown.errors.rfind("quorvane: page.html5: no format for its name; give "
-                                 "--format=FORMAT, or end it in .json, .csv, .tsv or .txt\n",
-                                 0),
-            0u)
+  EXPECT_EQ(
+      unknown.errors.rfind("quorvane: page.html5: no format for its name; give "
+                           "--format=FORMAT, or end it in .json, .csv, .tsv, .html, .htm or .txt\n",
+                           0),
+      0u)
       << unknown.errors;
   EXPECT_EQ(dir_.contents(), before);
 }

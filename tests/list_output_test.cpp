@@ -83,7 +83,7 @@ TEST_F(ListOutputTest, AnOutputThatWouldBeAnInputIsRefusedAndNothingChanges) {
        "quorvane: NODELIST.184: the output would replace a node list of the run; name the "
        "list's own file after -o\n"},
       {{"--format=JSON", "GENERAL.DAT", "SYSOPS.DAT"},
-       "quorvane: unknown format 'JSON' (report, tsv, csv or json)\n"},
+       "quorvane: unknown format 'JSON' (report, tsv, csv, json or html)\n"},
       {{"-f", "tsv", "GENERAL.DAT", "SYSOPS.DAT", "-o"},
        "quorvane: option '-o' needs a value (see quorvane --help)\n"},
       {{"GENERAL.DAT", "SYSOPS.DAT"},

@@ -256,11 +256,11 @@ TEST_F(ListRunTest, WrongCommandLinesGetTheUsageMessage) {
       {{"-o", "list.txt", "AREA1.DAT", "AREA1.DAT"},
        "quorvane: the report format takes one area, 2" + several},
       {{"--format=xml", "AREA1.DAT"},
-       "quorvane: unknown format 'xml' (report, tsv, csv or json)\n"
+       "quorvane: unknown format 'xml' (report, tsv, csv, json or html)\n"
        "quorvane: usage: quorvane AREA.DAT, or quorvane --format=FORMAT [-o FILE] AREA.DAT... (see "
        "quorvane --help)\n"},
       {{"--format=jsonl", "AREA1.DAT"},  // a format's name is all of it, not its start
-       "quorvane: unknown format 'jsonl' (report, tsv, csv or json)\n"
+       "quorvane: unknown format 'jsonl' (report, tsv, csv, json or html)\n"
        "quorvane: usage: quorvane AREA.DAT, or quorvane --format=FORMAT [-o FILE] AREA.DAT... (see "
        "quorvane --help)\n"},
   };

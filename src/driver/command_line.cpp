@@ -127,6 +127,7 @@ struct ListOptions {
   std::optional<unsigned> jobs;
   bool keep_going = false;
   bool compact = false;
+  std::optional<std::string> title;
 };
 
 // An option that takes a value: "-f VALUE", "-fVALUE", "--format VALUE", "--format=VALUE".
@@ -137,6 +138,7 @@ struct ValuedOption {
 constexpr ValuedOption kFormatOption{"-f", "--format"};
 constexpr ValuedOption kOutputOption{"-o", "--output"};
 constexpr ValuedOption kJobsOption{"-j", "--jobs"};
+constexpr ValuedOption kTitleOption{"", "--title"};
 constexpr ValuedOption kNodelistOption{"", "--nodelist"};
 constexpr ValuedOption kPointlistOption{"", "--pointlist"};
 constexpr ValuedOption kBbsListOption{"", "--bbslist"};
@@ -230,6 +232,8 @@ std::optional<std::string> take_list_option(std::span<const char* const> words, 
   } else if (match_option(words, i, kJobsOption, value)) {
     if (value && !(list.jobs = jobs_named(*value)))
       return "--jobs needs a whole number of 1 or more, not '" + *value + "'";
+  } else if (match_option(words, i, kTitleOption, value)) {
+    if (value) list.title = *value;
   } else {
     return "unknown option '" + word + "' (see quorvane --help)";
   }
@@ -248,7 +252,8 @@ std::optional<ListFormat> format_by_name(const std::string& file) {
   std::string extension = file.substr(dot + 1);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension == "txt") return ListFormat::kReport;
-  std::optional<ListFormat> format = list_format_named(extension);  // .json, .csv, .tsv
+  if (extension == "htm") return ListFormat::kHtml;
+  std::optional<ListFormat> format = list_format_named(extension);  // .json, .csv, .tsv, .html
   if (format == ListFormat::kReport) return std::nullopt;           // not ".report"
   return format;
 }
@@ -259,6 +264,7 @@ Command list_command(const ListOptions& list, std::vector<std::string> areas) {
   command.list.jobs = list.jobs.value_or(0);
   command.list.keep_going = list.keep_going;
   command.list.compact = list.compact;
+  command.list.title = list.title;
   if (areas.empty()) return usage_error("no area named");
   std::vector<std::string> files = list.outputs;
   if (files.empty()) files.push_back("-");
@@ -277,7 +283,7 @@ Command list_command(const ListOptions& list, std::vector<std::string> areas) {
     if (!format) {
       return usage_error(file +
                          ": no format for its name; give --format=FORMAT, or end it in .json, "
-                         ".csv, .tsv or .txt");
+                         ".csv, .tsv, .html, .htm or .txt");
     }
     if (!lists_several_areas(*format) && areas.size() > 1) {
       std::string one_only =
@@ -300,7 +306,7 @@ Command list_command(const ListOptions& list, std::vector<std::string> areas) {
 // spelling) before "--", or more than one area (a word naming a header file). A wrong list run's
 // usage goes to standard error alone, so that a script's output stays empty.
 bool asks_for_list_run(std::span<const char* const> words) {
-  const ValuedOption valued[] = {kFormatOption,   kOutputOption,    kJobsOption,
+  const ValuedOption valued[] = {kFormatOption,   kOutputOption,    kJobsOption,   kTitleOption,
                                  kNodelistOption, kPointlistOption, kBbsListOption};
   std::size_t areas = 0;
   bool options = true;
@@ -316,8 +322,8 @@ bool asks_for_list_run(std::span<const char* const> words) {
     }
     if (is(word, "-k", "--keep-going") || word == "--compact") return true;
     for (const ValuedOption& option : valued) {
-      bool list_option =
-          option.short_name == "-f" || option.short_name == "-o" || option.short_name == "-j";
+      bool list_option = option.short_name == "-f" || option.short_name == "-o" ||
+                         option.short_name == "-j" || option.long_name == "--title";
       bool named = word == option.short_name || word == option.long_name;
       bool joined = word.starts_with(std::string(option.long_name) + "=") ||
                     (!option.short_name.empty() && word.starts_with(option.short_name));
@@ -367,6 +373,7 @@ Command parse_words(std::span<const char* const> words) {
   if (list.jobs) return usage_error("-j is for list runs: add --format=FORMAT or -o FILE");
   if (list.keep_going) return usage_error("-k is for list runs: add --format=FORMAT or -o FILE");
   if (list.compact) return usage_error("--compact is for list runs: add --format=json");
+  if (list.title) return usage_error("--title is for list runs: add --format=html");
   if (areas.size() > 1) return usage_error(several_areas("one area at a time", areas));
   Command command{.node_lists = std::move(node_lists)};
   if (!areas.empty()) {

@@ -2,6 +2,7 @@
 // run's one area, and a list run's format, output file, jobs and areas, before the run itself.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ struct ListRequest {
   std::vector<ListTarget> more_outputs{};   // the outputs after the first (-o given again)
   bool keep_going = false;                  // -k: list the areas that could be read
   bool compact = false;                     // --compact: json on one line
+  std::optional<std::string> title{};       // --title: the html page's title
   std::string generated{};                  // the run's time, RFC 3339 UTC; set by the run
 };
 

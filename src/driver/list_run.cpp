@@ -296,8 +296,10 @@ int list_sequence(Platform& platform, const ListRequest& request,
   // ahead of an area that takes long wait in memory (bench/README.md, "List parts written as
   // their areas are done").
   const std::size_t ahead = 2 * std::size_t{jobs};
-  WriterContext context{
-      .glyphs = glyphs, .generated = request.generated, .compact = request.compact};
+  WriterContext context{.glyphs = glyphs,
+                        .generated = request.generated,
+                        .compact = request.compact,
+                        .title = request.title};
   std::vector<std::optional<Failure>> failed(areas);  // with -k: the areas that could not be read
   std::vector<AreaCount> counts(areas);
   std::optional<ListNames> names;

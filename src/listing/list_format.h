@@ -12,7 +12,8 @@
   X(kReport, report, false)      \
   X(kTsv, tsv, true)             \
   X(kCsv, csv, true)             \
-  X(kJson, json, true)
+  X(kJson, json, true)           \
+  X(kHtml, html, true)
 
 namespace quorvane {
 

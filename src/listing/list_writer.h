@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,8 @@ struct WriterContext {
   std::string generated{};
   /// json on one line without blanks.
   bool compact = false;
+  /// The html page's title and heading; none for "Systems posting to N areas".
+  std::optional<std::string> title{};
 };
 
 /// The writer of `format`; `context` must outlive it.

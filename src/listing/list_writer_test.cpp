@@ -142,7 +142,7 @@ TEST(ListFormat, EachFormatIsFoundByItsName) {
   EXPECT_EQ(list_format_name(ListFormat::kCsv), "csv");
   EXPECT_EQ(list_format_named("JSON"), std::nullopt);
   EXPECT_EQ(list_format_named(""), std::nullopt);
-  EXPECT_EQ(list_format_choices(), "report, tsv, csv or json");
+  EXPECT_EQ(list_format_choices(), "report, tsv, csv, json or html");
 }
 
 }  // namespace

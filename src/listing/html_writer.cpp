@@ -1,0 +1,329 @@
+// The HTML format's writer: one page a board can publish, self-contained (its styles in one
+// <style>, no script, nothing loaded from elsewhere). The page opens with the index of the
+// areas, which needs every area's counts, so each area's section is made where its part is
+// made (on its thread) and kept, with what the last table needs of it, until the end, which
+// writes the whole page.
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#include "listing/glyph_text.h"
+#include "listing/html_text.h"
+#include "listing/list_writer.h"
+#include "listing/system_address.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::string_view kStyle =
+    ":root{color-scheme:light dark;--bar:#2f6fb5;--rule:#8886}"
+    "body{font-family:system-ui,sans-serif;line-height:1.4;margin:0 auto;max-width:75rem;"
+    "padding:.5rem 1rem}"
+    "h1,h2,p,caption,th,td{overflow-wrap:anywhere}"
+    ".scroll{overflow-x:auto;max-width:100%}"
+    "table{border-collapse:collapse;margin:.5rem 0 1.5rem;min-width:100%}"
+    "caption{text-align:left;font-weight:bold;padding:.25rem 0}"
+    "th,td{border-bottom:1px solid var(--rule);padding:.2rem .5rem;text-align:left;"
+    "vertical-align:top}"
+    ".n{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}"
+    ".node{font-family:ui-monospace,monospace;white-space:nowrap}"
+    "td.bar{min-width:6rem;width:20%}"
+    ".bar span{display:block;height:.9em;margin-top:.25em;background:var(--bar)}"
+    "tfoot th,tfoot td{border-top:2px solid var(--rule);font-weight:bold}"
+    ".failed{border-left:.3rem solid #c33;padding-left:.5rem}"
+    "@media print{.bar span{background:none;border:1px solid currentColor}"
+    ".scroll{overflow:visible}a{color:inherit;text-decoration:none}section{break-inside:avoid}}";
+
+// A system as the last table counts it: one per address, or per key where there is none.
+struct AcrossRow {
+  std::string node;  // the address, or the key's glyphs
+  Network network = Network::kFido;
+  std::string name;  // the first name a list gives it
+  std::uint64_t posts = 0;
+  std::size_t areas = 0;
+};
+
+// What the page needs of one area once its part is made.
+struct AreaSummary {
+  std::string name{};  // as the page shows it, not yet escaped
+  std::string id{};
+  bool failed = false;
+  std::uint64_t posts = 0;
+  std::size_t systems = 0;
+  std::string section{};
+  std::vector<AcrossRow> across{};  // one per system of the area, first seen first
+};
+
+void append_cell(std::string& out, std::string_view css_class, std::string_view escaped) {
+  out += css_class.empty() ? "<td>" : "<td class=\"" + std::string(css_class) + "\">";
+  out += escaped;
+  out += "</td>";
+}
+
+// The share cell and the bar beside it, from `part` of `whole`.
+void append_share(std::string& out, std::uint64_t part, std::uint64_t whole) {
+  const std::string share = percent_text(part, whole);
+  out += "<td class=\"n\">" + share + "%</td>";
+  out += "<td class=\"bar\"><span style=\"width:" + share + "%\" aria-hidden=\"true\"></span></td>";
+}
+
+void append_header_cells(std::string& out, std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    const bool number = name == "Rank" || name == "Posts" || name == "Share" || name == "Areas" ||
+                        name == "Systems";
+    out += number ? "<th scope=\"col\" class=\"n\">" : "<th scope=\"col\">";
+    out += name;
+    out += "</th>";
+  }
+}
+
+std::string plural(std::uint64_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+class HtmlWriter : public ListWriter {
+ public:
+  explicit HtmlWriter(const WriterContext& context) : context_(context) {}
+
+  std::string start() const override { return {}; }
+
+  std::string area_part(std::size_t index, const AreaCount& count) const override {
+    AreaSummary summary = section_of(index, named_area(count, context_.names));
+    std::lock_guard lock(mutex_);
+    areas_[index] = std::move(summary);
+    return {};
+  }
+
+  std::string failed_area_part(std::size_t index, std::string_view area,
+                               const Failure& failure) const override {
+    AreaSummary summary{.name = given_name_text(area, context_.glyphs), .failed = true};
+    summary.id = html_area_id(index, summary.name);
+    std::string& s = summary.section;
+    s += "<section id=\"" + summary.id + "\" aria-labelledby=\"" + summary.id + "-h\">";
+    s += "<h2 id=\"" + summary.id + "-h\">";
+    append_html_text(s, summary.name);
+    s += "</h2><p class=\"failed\">Not read: ";
+    append_html_text(s, failure_says(failure));
+    s += " (error " + std::to_string(static_cast<int>(failure.code)) + " at " +
+         std::to_string(static_cast<int>(failure.location)) + ")</p></section>\n";
+    std::lock_guard lock(mutex_);
+    areas_[index] = std::move(summary);
+    return {};
+  }
+
+  std::string end(std::size_t areas) const override {
+    std::lock_guard lock(mutex_);
+    std::string out;
+    append_head(out, areas);
+    append_index(out);
+    for (const auto& [index, area] : areas_) out += area.section;
+    append_across(out);
+    out += "</main>\n</body>\n</html>\n";
+    return out;
+  }
+
+ private:
+  bool named() const { return context_.names != nullptr; }
+
+  std::string title(std::size_t areas) const {
+    if (context_.title) return given_name_text(*context_.title, context_.glyphs);
+    return "Systems posting to " + plural(areas, "area", "areas");
+  }
+
+  void append_head(std::string& out, std::size_t areas) const {
+    const std::string escaped_title = html_text(title(areas));
+    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    out +=
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+        "style-src 'unsafe-inline'\">\n";
+    out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    out += "<title>" + escaped_title + "</title>\n<style>";
+    out += kStyle;
+    out += "</style>\n</head>\n<body>\n<header>\n<h1>" + escaped_title + "</h1>\n";
+    if (!context_.generated.empty()) {
+      const std::string when = html_text(context_.generated);
+      out += "<p>Made <time datetime=\"" + when + "\">" +
+             html_text(time_in_words(context_.generated)) + "</time> (" + when + ").</p>\n";
+    }
+    out += "</header>\n<main>\n";
+  }
+
+  void append_index(std::string& out) const {
+    out += "<nav aria-labelledby=\"index-h\"><h2 id=\"index-h\">Areas</h2>";
+    out += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-labelledby=\"index-c\">";
+    out += "<table><caption id=\"index-c\">Posts and systems of each area</caption>";
+    out += "<thead><tr>";
+    append_header_cells(out, {"Area", "Posts", "Systems"});
+    out += "</tr></thead><tbody>";
+    std::uint64_t posts = 0;
+    std::size_t read = 0;
+    for (const auto& [index, area] : areas_) {
+      out += "<tr><th scope=\"row\"><a href=\"#" + area.id + "\">";
+      append_html_text(out, area.name);
+      out += "</a></th>";
+      if (area.failed) {
+        out += "<td class=\"n\" colspan=\"2\">not read</td></tr>";
+        continue;
+      }
+      ++read;
+      posts += area.posts;
+      out += "<td class=\"n\">" + std::to_string(area.posts) + "</td><td class=\"n\">" +
+             std::to_string(area.systems) + "</td></tr>";
+    }
+    out += "</tbody><tfoot><tr><th scope=\"row\">" + plural(read, "area", "areas") +
+           " read</th><td class=\"n\">" + std::to_string(posts) + "</td><td class=\"n\">" +
+           std::to_string(across_rows().size()) + "</td></tr></tfoot></table></div></nav>\n";
+  }
+
+  // The systems of every area, one per address, most posts first (equal ones as first seen).
+  std::vector<AcrossRow> across_rows() const {
+    std::vector<AcrossRow> rows;
+    std::map<std::pair<Network, std::string>, std::size_t> at;
+    for (const auto& [index, area] : areas_) {
+      for (const AcrossRow& row : area.across) {
+        auto [it, added] = at.try_emplace({row.network, row.node}, rows.size());
+        if (added) {
+          rows.push_back(row);
+          continue;
+        }
+        AcrossRow& kept = rows[it->second];
+        kept.posts += row.posts;
+        kept.areas += row.areas;
+        if (kept.name.empty()) kept.name = row.name;
+      }
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const AcrossRow& a, const AcrossRow& b) { return a.posts > b.posts; });
+    return rows;
+  }
+
+  void append_across(std::string& out) const {
+    const std::vector<AcrossRow> rows = across_rows();
+    out +=
+        "<section id=\"across\" aria-labelledby=\"across-h\"><h2 id=\"across-h\">Systems "
+        "across areas</h2>";
+    out += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-labelledby=\"across-c\">";
+    out += "<table><caption id=\"across-c\">Each system by address, most posts first</caption>";
+    out += "<thead><tr>";
+    if (named()) {
+      append_header_cells(out, {"Rank", "Network", "Address", "Name", "Areas", "Posts"});
+    } else {
+      append_header_cells(out, {"Rank", "Network", "Address", "Areas", "Posts"});
+    }
+    out += "</tr></thead><tbody>";
+    std::size_t rank = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i == 0 || rows[i].posts != rows[i - 1].posts) rank = i + 1;
+      const AcrossRow& row = rows[i];
+      out += "<tr><td class=\"n\">" + std::to_string(rank) + "</td><td>";
+      out += network_name(row.network);
+      out += "</td><td class=\"node\">";
+      append_html_text(out, row.node);
+      out += "</td>";
+      if (named()) append_cell(out, "", html_text(row.name));
+      out += "<td class=\"n\">" + std::to_string(row.areas) + "</td><td class=\"n\">" +
+             std::to_string(row.posts) + "</td></tr>";
+    }
+    out += "</tbody></table></div></section>\n";
+  }
+
+  // The section of the `index`th area, listed as `area`.
+  AreaSummary section_of(std::size_t index, ListedArea area) const {
+    AreaSummary summary{.name = given_name_text(area.area, context_.glyphs),
+                        .posts = area.posts,
+                        .systems = area.systems.size()};
+    summary.id = html_area_id(index, summary.name);
+    std::stable_sort(
+        area.systems.begin(), area.systems.end(),
+        [](const ListedSystem& a, const ListedSystem& b) { return a.posts > b.posts; });
+    const std::string name = html_text(summary.name);
+    std::string& s = summary.section;
+    s.reserve(1000 + area.systems.size() * 300);
+    s += "<section id=\"" + summary.id + "\" aria-labelledby=\"" + summary.id + "-h\">";
+    s += "<h2 id=\"" + summary.id + "-h\">" + name + "</h2>";
+    s += "<p>" + plural(area.posts, "post", "posts") + " from " +
+         plural(area.systems.size(), "system", "systems") + ".</p>";
+    s += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-labelledby=\"" + summary.id +
+         "-c\">";
+    s += "<table><caption id=\"" + summary.id + "-c\">Systems posting to " + name +
+         ", most posts first</caption><thead><tr>";
+    if (named()) {
+      append_header_cells(s, {"Rank", "Network", "Node", "Via", "Name", "Location", "Sysop",
+                              "Status", "Posts", "Share", "Bar"});
+    } else {
+      append_header_cells(s, {"Rank", "Network", "Node", "Via", "Posts", "Share", "Bar"});
+    }
+    s += "</tr></thead><tbody>";
+    std::map<Network, std::pair<std::size_t, std::uint64_t>> networks;  // systems, posts
+    std::unordered_map<std::string, std::size_t> across_at;
+    std::size_t rank = 0;
+    std::string glyphs;
+    for (std::size_t i = 0; i < area.systems.size(); ++i) {
+      const ListedSystem& system = area.systems[i];
+      if (i == 0 || system.posts != area.systems[i - 1].posts) rank = i + 1;
+      auto& [systems, posts] = networks[system.network];
+      ++systems;
+      posts += system.posts;
+      glyphs = glyph_text(system.node, context_.glyphs);
+      s += "<tr><td class=\"n\">" + std::to_string(rank) + "</td><td>";
+      s += network_name(system.network);
+      s += "</td>";
+      append_cell(s, "node", html_text(glyphs));
+      append_cell(s, "", via_name(system.via_gateway));
+      const SystemIdentity none;
+      const SystemIdentity& identity = system.identity ? *system.identity : none;
+      if (named()) {
+        for (const std::string* field :
+             {&identity.name, &identity.location, &identity.sysop, &identity.status}) {
+          append_cell(s, "", html_text(glyph_text(*field, context_.glyphs)));
+        }
+      }
+      s += "<td class=\"n\">" + std::to_string(system.posts) + "</td>";
+      append_share(s, system.posts, area.posts);
+      s += "</tr>";
+      // The last table's row of this system: by its address, or its key where it has none.
+      std::string address = system_address(system);
+      std::string node = address.empty() ? glyphs : address;
+      std::string key = std::string(network_name(system.network)) + " " + node;
+      auto [it, added] = across_at.try_emplace(key, summary.across.size());
+      if (added) {
+        summary.across.push_back({.node = std::move(node),
+                                  .network = system.network,
+                                  .name = glyph_text(identity.name, context_.glyphs),
+                                  .posts = 0,
+                                  .areas = 1});
+      }
+      summary.across[it->second].posts += system.posts;
+    }
+    s += "</tbody><tfoot>";
+    const std::size_t label_columns = named() ? 8 : 4;
+    for (const auto& [network, totals] : networks) {
+      s += "<tr><th scope=\"row\" colspan=\"" + std::to_string(label_columns) + "\">";
+      s += network_name(network);
+      s += ": " + plural(totals.first, "system", "systems") + "</th><td class=\"n\">" +
+           std::to_string(totals.second) + "</td>";
+      append_share(s, totals.second, area.posts);
+      s += "</tr>";
+    }
+    s += "<tr><th scope=\"row\" colspan=\"" + std::to_string(label_columns) +
+         "\">All: " + plural(area.systems.size(), "system", "systems") + "</th><td class=\"n\">" +
+         std::to_string(area.posts) + "</td>";
+    append_share(s, area.posts, area.posts);
+    s += "</tr></tfoot></table></div></section>\n";
+    return summary;
+  }
+
+  const WriterContext context_;
+  mutable std::mutex mutex_;
+  mutable std::map<std::size_t, AreaSummary> areas_;  // by index; made on several threads
+};
+
+}  // namespace
+
+std::unique_ptr<ListWriter> make_html_writer(const WriterContext& context) {
+  return std::make_unique<HtmlWriter>(context);
+}
+
+}  // namespace quorvane
