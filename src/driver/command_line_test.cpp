@@ -87,6 +87,8 @@ TEST(CommandLine, WrongListOptionsAndAreasAreRefusedWithWhatIsWrong) {
       {{"-f", "tsv", "-j", "2x", "A.DAT"}, "--jobs needs a whole number of 1 or more, not '2x'"},
       {{"-f", "tsv", "-j", "-1", "A.DAT"}, "--jobs needs a whole number of 1 or more, not '-1'"},
       {{"-j", "2", "A.DAT"}, "-j is for list runs: add --format=FORMAT or -o FILE"},
+      {{"--title=Carriers", "A.DAT"}, "--title is for list runs: add --format=html"},
+      {{"-f", "html", "A.DAT", "--title"}, "option '--title' needs a value (see quorvane --help)"},
       {{"-o", "", "A.DAT"}, "--output needs a file name, or - for standard output"},
       {{"-f", "tsv"}, "no area named"},
       {{"-f", "tsv", "A.DAT", "notes.txt"}, "notes.txt: the name must end in .DAT"},
