@@ -57,6 +57,8 @@ screen and in quorvane.txt.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# libarchive is loaded when a node list comes in an archive, not linked: the package names it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libarchive13")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libc6 it was linked against (the C++ runtime is linked in)
 # sort(1) comes with coreutils, an essential package, which a package does not name.
 set(CPACK_STRIP_FILES ON)                    # the binary is shipped without its symbols

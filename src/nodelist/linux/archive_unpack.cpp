@@ -1,4 +1,6 @@
-// unpack_list through libarchive, which reads the archive from memory.
+// unpack_list through libarchive, which reads the archive from memory. The library is loaded
+// when an archive is first read (platform/shared_library.h), not at the program's start: it
+// and the libraries it needs took every run, classic runs included, 1.5 ms to load.
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -10,9 +12,54 @@
 #include "core/failure.h"
 #include "nodelist/list_archive.h"
 #include "nodelist/list_series.h"
+#include "platform/shared_library.h"
 
 namespace quorvane {
 namespace {
+
+// The library's functions that the unpacking calls, found in the library once loaded.
+// clang-format off
+#define QUORVANE_ARCHIVE_FUNCTIONS(X)                                    \
+  X(archive_read_new) X(archive_read_free)                               \
+  X(archive_read_support_filter_all) X(archive_read_support_format_all)  \
+  X(archive_read_support_format_raw) X(archive_read_open_memory)         \
+  X(archive_read_next_header) X(archive_read_data) X(archive_error_string) \
+  X(archive_entry_filetype) X(archive_entry_pathname)                    \
+  X(archive_entry_mtime) X(archive_entry_size) X(archive_entry_size_is_set)
+// clang-format on
+
+// The soname of Debian's libarchive13, whose headers the build has (libarchive-dev).
+constexpr const char* kLibrary = "libarchive.so.13";
+
+struct LibArchive {
+  std::unique_ptr<SharedLibrary> library;
+#define QUORVANE_ARCHIVE_POINTER(name) decltype(&::name) name = nullptr;
+  QUORVANE_ARCHIVE_FUNCTIONS(QUORVANE_ARCHIVE_POINTER)
+#undef QUORVANE_ARCHIVE_POINTER
+};
+
+[[noreturn]] void refuse(const std::string& says);
+
+// The library, loaded the first time it is wanted (on any thread; once).
+const LibArchive& lib() {
+  static const LibArchive loaded = [] {
+    LibArchive la{.library = load_shared_library(kLibrary)};
+    if (!la.library) return la;
+#define QUORVANE_ARCHIVE_FIND(name)                                           \
+  if (la.library) {                                                           \
+    la.name = reinterpret_cast<decltype(la.name)>(la.library->symbol(#name)); \
+    if (la.name == nullptr) la.library.reset();                               \
+  }
+    QUORVANE_ARCHIVE_FUNCTIONS(QUORVANE_ARCHIVE_FIND)
+#undef QUORVANE_ARCHIVE_FIND
+    return la;
+  }();
+  if (!loaded.library) {
+    refuse(std::string("is an archive, and this system has no ") + kLibrary +
+           " to read it with (Debian's libarchive13); unpack the list first");
+  }
+  return loaded;
+}
 
 constexpr std::size_t kFirstBytes = 1024;
 
@@ -28,28 +75,28 @@ std::string group_thousands(std::uint64_t n) {
 }
 
 struct ArchiveCloser {
-  void operator()(struct archive* a) const { archive_read_free(a); }
+  void operator()(struct archive* a) const { lib().archive_read_free(a); }
 };
 using Reader = std::unique_ptr<struct archive, ArchiveCloser>;
 
 Reader open_reader(std::string_view bytes, ArchiveKind kind) {
-  Reader a(archive_read_new());
+  Reader a(lib().archive_read_new());
   if (!a) throw Failure{.code = code::kOutOfMemory, .location = Location::kReadNodeList};
-  archive_read_support_filter_all(a.get());
-  archive_read_support_format_all(a.get());
+  lib().archive_read_support_filter_all(a.get());
+  lib().archive_read_support_format_all(a.get());
   // A list packed alone (gzip, bzip2, xz) has no archive format around it.
   if (kind == ArchiveKind::kGzip || kind == ArchiveKind::kBzip2 || kind == ArchiveKind::kXz) {
-    archive_read_support_format_raw(a.get());
+    lib().archive_read_support_format_raw(a.get());
   }
-  if (archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
+  if (lib().archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
     refuse("the " + std::string(archive_kind_name(kind)) +
-           " archive cannot be read: " + archive_error_string(a.get()));
+           " archive cannot be read: " + lib().archive_error_string(a.get()));
   }
   return a;
 }
 
 [[noreturn]] void damaged(struct archive* a, ArchiveKind kind) {
-  const char* why = archive_error_string(a);
+  const char* why = lib().archive_error_string(a);
   refuse("the " + std::string(archive_kind_name(kind)) + " archive is damaged or cut short" +
          (why != nullptr ? std::string(": ") + why : std::string()));
 }
@@ -57,10 +104,10 @@ Reader open_reader(std::string_view bytes, ArchiveKind kind) {
 // The next member's header, past what is not a file; false at the archive's end.
 bool next_file(struct archive* a, ArchiveKind kind, archive_entry*& entry) {
   for (;;) {
-    const int got = archive_read_next_header(a, &entry);
+    const int got = lib().archive_read_next_header(a, &entry);
     if (got == ARCHIVE_EOF) return false;
     if (got != ARCHIVE_OK && got != ARCHIVE_WARN) damaged(a, kind);
-    if (archive_entry_filetype(entry) == AE_IFREG) return true;
+    if (lib().archive_entry_filetype(entry) == AE_IFREG) return true;
   }
 }
 
@@ -69,7 +116,7 @@ std::string read_member(struct archive* a, ArchiveKind kind, std::uint64_t most)
   std::string bytes;
   char buffer[65536];
   for (;;) {
-    const la_ssize_t got = archive_read_data(a, buffer, sizeof buffer);
+    const la_ssize_t got = lib().archive_read_data(a, buffer, sizeof buffer);
     if (got < 0) damaged(a, kind);
     if (got == 0) return bytes;
     bytes.append(buffer, static_cast<std::size_t>(got));
@@ -108,8 +155,8 @@ std::string unpack_list(std::string_view archive, ArchiveKind kind, std::string_
         refuse("the " + kind_name + " archive holds more than " + group_thousands(limits.members) +
                " members");
       }
-      Member member{.file = {.name = last_component(archive_entry_pathname(entry)),
-                             .modified = archive_entry_mtime(entry)},
+      Member member{.file = {.name = last_component(lib().archive_entry_pathname(entry)),
+                             .modified = lib().archive_entry_mtime(entry)},
                     .index = count};
       const bool is_list = series_file_kind(base, member.file.name) == SeriesFileKind::kList;
       if (!is_list && count > 0) continue;
@@ -139,12 +186,12 @@ std::string unpack_list(std::string_view archive, ArchiveKind kind, std::string_
   for (std::size_t i = 0; i <= chosen->index; ++i) {
     if (!next_file(a.get(), kind, entry)) damaged(a.get(), kind);
   }
-  const std::string name = last_component(archive_entry_pathname(entry));
+  const std::string name = last_component(lib().archive_entry_pathname(entry));
   const std::string too_large = "the member " + name + " of the " + kind_name +
                                 " archive unpacks to more than " +
                                 group_thousands(limits.member_bytes >> 20) + " MB";
-  if (archive_entry_size_is_set(entry) &&
-      static_cast<std::uint64_t>(archive_entry_size(entry)) > limits.member_bytes) {
+  if (lib().archive_entry_size_is_set(entry) &&
+      static_cast<std::uint64_t>(lib().archive_entry_size(entry)) > limits.member_bytes) {
     refuse(too_large);
   }
   std::string bytes = read_member(a.get(), kind, limits.member_bytes);
