@@ -116,7 +116,7 @@ std::vector<std::vector<std::string>> read_csv(std::string_view text) {
 }
 
 void check_tables(const ListedArea& listed, const Cp437Glyphs& glyphs) {
-  const std::string area_text = glyph_text(listed.area, glyphs);
+  const std::string area_text = given_name_text(listed.area, glyphs);
   const std::string tsv = tsv_list({&listed, 1}, glyphs);
   check_text(tsv, U"\t\n");
   std::vector<std::string> lines = split(tsv, '\n');
@@ -141,7 +141,7 @@ void check_json(const ListedArea& listed, const Cp437Glyphs& glyphs) {
   const nlohmann::json document = nlohmann::json::parse(text);  // throws, and so stops, if not JSON
   FUZZ_CHECK(document.at("version") == 1 && document.at("areas").size() == 1);
   const nlohmann::json& area = document["areas"][0];
-  FUZZ_CHECK(area.at("area") == glyph_text(listed.area, glyphs));
+  FUZZ_CHECK(area.at("area") == given_name_text(listed.area, glyphs));
   FUZZ_CHECK(area.at("posts").get<std::uint64_t>() == listed.posts);
   const nlohmann::json& systems = area.at("systems");
   FUZZ_CHECK(systems.size() == listed.systems.size());
