@@ -2,11 +2,13 @@
 // holding NODELIST.359): what kind of archive a file is by its first bytes, and the list taken
 // out of it in memory, within limits that keep an archive bomb from filling memory or time.
 // The unpacking is the archive library's, where the build has one (linux/archive_unpack.cpp);
-// it reads the archive from memory and calls no system function.
+// it reads the archive from memory, or a piece at a time through the reads it is given, and
+// calls no system function.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -51,5 +53,20 @@ struct ArchiveLimits {
 /// member (without its line end), for the choice of a series' newest.
 std::string unpack_list(std::string_view archive, ArchiveKind kind, std::string_view base,
                         const ArchiveLimits& limits = {}, bool first_line_only = false);
+
+/// An archive read where it lies: its length, and reads of up to `n` bytes at `offset`
+/// (fewer only at its end; a failure thrown by them ends the look).
+struct ArchiveSource {
+  std::uint64_t size = 0;
+  std::function<std::size_t(std::uint64_t offset, char* buffer, std::size_t n)> read_at{};
+};
+
+/// What unpack_list with `first_line_only` gives, read from `source` only as far as the
+/// library needs (a ZIP: its directory at the end, the members' headers and the first bytes
+/// of their lists), not whole: the newest of a series is chosen by the first lines of its
+/// archives without reading them. The same failures, and an archive larger than
+/// `limits.archive_bytes` refused.
+std::string archive_list_first_line(const ArchiveSource& source, ArchiveKind kind,
+                                    std::string_view base, const ArchiveLimits& limits = {});
 
 }  // namespace quorvane

@@ -111,9 +111,15 @@ std::string list_first_line(const OpenListFile& open, const std::string& base) {
     std::string start = read_up_to(*file, 1024, Location::kReadNodeList);
     const ArchiveKind kind = archive_kind(start);
     if (kind != ArchiveKind::kNone) {
-      const ArchiveLimits limits;
-      return unpack_list(read_archive(*file, std::move(start), kind, limits), kind, base, limits,
-                         true);
+      // Read where it lies, only as far as its list's first line: a series' archives are
+      // looked into, not read whole (list_archive.h).
+      File& archive = *file;
+      const ArchiveSource source{
+          .size = archive.size(Location::kReadNodeList),
+          .read_at = [&archive](std::uint64_t offset, char* buffer, std::size_t n) {
+            return archive.read_at(offset, buffer, n, Location::kReadNodeList);
+          }};
+      return archive_list_first_line(source, kind, base);
     }
     return start.substr(0, start.find_first_of("\r\n"));
   } catch (const Failure&) {

@@ -7,13 +7,26 @@
 
 namespace quorvane {
 
-std::string unpack_list(std::string_view, ArchiveKind kind, std::string_view, const ArchiveLimits&,
-                        bool) {
+namespace {
+
+[[noreturn]] void refuse(ArchiveKind kind) {
   throw Failure{.code = code::kOutOfDomain,
                 .location = Location::kReadNodeList,
                 .says = "is a " + std::string(archive_kind_name(kind)) +
                         " archive, and this build of quorvane reads no archives (it is built "
                         "without libarchive); unpack the list first"};
+}
+
+}  // namespace
+
+std::string unpack_list(std::string_view, ArchiveKind kind, std::string_view, const ArchiveLimits&,
+                        bool) {
+  refuse(kind);
+}
+
+std::string archive_list_first_line(const ArchiveSource&, ArchiveKind kind, std::string_view,
+                                    const ArchiveLimits&) {
+  refuse(kind);
 }
 
 }  // namespace quorvane
