@@ -298,6 +298,62 @@ TEST_F(ListArchiveTest, AnArchiveBeyondItsLimitsOrDamagedIsRefused) {
   }
 }
 
+// A ZIP whose headers understate its member's size: 256 MB of zeros deflated to 256 KB, a
+// local or central header (or both) claiming 1,000 bytes. The member is read no further than
+// the 64 MB limit and refused in its words; the run's peak memory (measured by a Python
+// parent that waits for it) stays within the limit and 32 MB.
+TEST_F(ListArchiveTest, AMemberThatUnpacksPastWhatItsHeadersClaimIsRefusedAtTheLimit) {
+  RunResult made = run_in(
+      dir_.path(), {.args = {"-c",
+                             "import sys, zipfile\n"
+                             "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                             "    with z.open('NODELIST.003', 'w') as member:\n"
+                             "        for _ in range(256): member.write(bytes(1 << 20))\n",
+                             "huge.zip"},
+                    .program = "/usr/bin/python3"});
+  ASSERT_EQ(made.status, 0) << made.errors;
+  const std::string zip = read_file(dir_.file("huge.zip"));
+  ASSERT_LT(zip.size(), 1u << 20);
+  const std::size_t central = zip.rfind("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  // The uncompressed size: at 22 in the local header, at 24 in the central one.
+  const auto claim_small = [](std::string& bytes, std::size_t at) {
+    const char small[4] = {static_cast<char>(1000 & 0xff), static_cast<char>(1000 >> 8), 0, 0};
+    bytes.replace(at, 4, small, 4);
+  };
+  const struct {
+    std::string what;
+    bool local;
+    bool central;
+  } cases[] = {{"the local header", true, false},
+               {"the central header", false, true},
+               {"both headers", true, true}};
+  const std::string measured =
+      "import resource, subprocess, sys\n"
+      "done = subprocess.run(sys.argv[1:])\n"
+      "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n"
+      "sys.exit(done.returncode)\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = zip;
+    if (c.local) claim_small(bytes, 22);
+    if (c.central) claim_small(bytes, central + 24);
+    write_file(dir_.file("fido/NODELIST.Z03"), bytes);
+    RunResult r = run_in(dir_.path(), {.args = {"-c", measured, test_binary(), "--format=json",
+                                                "AREA1.DAT", "--nodelist=fido/NODELIST.Z03"},
+                                       .program = "/usr/bin/python3"});
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.errors,
+              "quorvane: fido/NODELIST.Z03: the member NODELIST.003 of the ZIP archive unpacks "
+              "to more than 64 MB (error 5 at 451)\n");
+    // The limit's 64 MB held once and the run's own, not the member's 256 MB, nor the limit's
+    // twice while a growing copy is made (the sanitizers' shadow aside).
+    if (!kSanitized) {
+      EXPECT_LT(std::stol(r.output), (64L + 32L) << 10) << "peak RSS in KB";
+    }
+  }
+}
+
 TEST_F(ListArchiveTest, MoreThanAThousandMembersAreRefused) {
   std::vector<std::pair<std::string, std::string>> members;
   for (int i = 0; i < 1001; ++i) members.push_back({"F" + std::to_string(i), "x"});
