@@ -210,6 +210,42 @@ TEST_F(ListSeriesTest, AnArchiveOfTheSeriesIsDatedByItsListAndLosesATieToTheList
   EXPECT_EQ(document["lists"][0]["check_value_matched"], true);
 }
 
+// The Windows build reads no archive: a nodelist or pointlist that is one, given by its name
+// or chosen as the newest of a series (an archive it cannot look into dated by its time), is
+// refused in words that name the missing support, and nothing is written.
+TEST_F(ListSeriesTest, TheWindowsBuildRefusesAnArchiveNamingTheMissingSupport) {
+  if (!under_runner()) GTEST_SKIP() << "the Windows build under a runner; others read archives";
+  add("NODELIST.Z04",
+      zip_of({{"NODELIST.004", list_naming("Day_4_In_The_Zip", 4, "Monday, January 4, 2027")}}),
+      k2027Jan3 + 5 * kDay);
+  add("PTS.Z02",
+      zip_of({{"PTS.002", checked_list(crlf_lines({"Boss,1:105/42", ",1,P,Kew,K,-,300,"}), 2, 0,
+                                       "Saturday, January 2, 2027")}}),
+      k2027Jan3);
+  const std::string refused =
+      "is a ZIP archive, and this build of quorvane reads no archives (it is built without "
+      "libarchive); unpack the list first (error 5 at 451)\n";
+  const struct {
+    std::string option;
+    std::string file;  // the one the diagnostic names
+  } cases[] = {
+      {"--nodelist=fido/NODELIST.Z04", "fido/NODELIST.Z04"},
+      {"--nodelist=fido/NODELIST", "fido/NODELIST.Z04"},
+      {"--pointlist=fido/PTS.Z02", "fido/PTS.Z02"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    RunResult r = run(c.option);
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.errors, "quorvane: " + c.file + ": " + refused);
+    EXPECT_EQ(r.output, "");
+  }
+  // The plain lists of the series are read as ever.
+  RunResult plain = run("--nodelist=fido/NODELIST.003");
+  ASSERT_EQ(plain.status, 0) << plain.errors;
+  EXPECT_EQ(name_of_42(plain), "Day 3 of 2027");
+}
+
 class ListArchiveTest : public ListSeriesTest {
  protected:
   void SetUp() override {
