@@ -21,7 +21,7 @@ constexpr std::string_view kStyle =
     ":root{color-scheme:light dark;--bar:#2f6fb5;--rule:#8886}"
     "body{font-family:system-ui,sans-serif;line-height:1.4;margin:0 auto;max-width:75rem;"
     "padding:.5rem 1rem}"
-    "h1,h2,p,caption,th,td{overflow-wrap:anywhere}"
+    "h1,h2,p,caption{overflow-wrap:anywhere}"
     ".scroll{overflow-x:auto;max-width:100%}"
     "table{border-collapse:collapse;margin:.5rem 0 1.5rem;min-width:100%}"
     "caption{text-align:left;font-weight:bold;padding:.25rem 0}"
