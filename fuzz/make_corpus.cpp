@@ -285,6 +285,27 @@ void list_formats_seeds(const fs::path& root) {
   corpus.seed("empty", area(""));
 }
 
+/// Pages whose texts from outside hold markup, references, quotes and bytes beyond ASCII:
+/// the title, the area's name, what the node lists say, and keys of each network.
+void html_page_seeds(const fs::path& root) {
+  Corpus corpus(root, "html_page_fuzz");
+  auto text = [](std::string_view bytes) {
+    return std::string(1, static_cast<char>(bytes.size())) + std::string(bytes);
+  };
+  auto system = [](std::string_view key, bool via_gateway) {
+    return std::string(1, static_cast<char>(key.size() | (via_gateway ? 0x40 : 0))) +
+           std::string(key);
+  };
+  corpus.seed("markup", text("<script>alert(1)</script>") + text("<b>\"'&amp;</td>.DAT") +
+                            text("<i>Keeper & \"Co\" 'x'") + system(" 1500", false) +
+                            system("1:105/42<b>", true) + system("\"><td>", true) +
+                            system("-2071", false));
+  corpus.seed("bytes", text("\x8e\xff\x01&#39;"s) + text("\x00\x7f\x80.DAT"s) + text("&lt;\x1b"s) +
+                           system("1:2/3\x00\xe4"s, true) + system("", true) +
+                           system("1:2/3", true));
+  corpus.seed("empty", text("") + text("") + text(""));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -301,6 +322,7 @@ int main(int argc, char** argv) {
     whole_run_seeds(argv[1]);
     list_seeds(argv[1]);
     list_formats_seeds(argv[1]);
+    html_page_seeds(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_corpus: %s\n", e.what());
     return 1;
