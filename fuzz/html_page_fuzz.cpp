@@ -80,8 +80,11 @@ class SayingNames : public SystemNames {
 /// The page of `in`: its area read, and the same name once more as an area not read.
 std::string page_of(const Input& in, const Cp437Glyphs& glyphs) {
   const SayingNames names(in.said);
-  const WriterContext context{
-      .glyphs = glyphs, .names = &names, .generated = "2027-01-03T17:00:00Z", .title = in.title};
+  const WriterContext context{.glyphs = glyphs,
+                              .names = &names,
+                              .generated = "2027-01-03T17:00:00Z",
+                              .title = in.title,
+                              .areas = 2};
   const auto writer = make_list_writer(ListFormat::kHtml, context);
   const Failure failure{code::kFileNotFound, Location::kOpenHeader, in.said, in.area};
   return writer->start() + writer->area_part(0, in.count) +

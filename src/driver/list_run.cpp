@@ -299,7 +299,8 @@ int list_sequence(Platform& platform, const ListRequest& request,
   WriterContext context{.glyphs = glyphs,
                         .generated = request.generated,
                         .compact = request.compact,
-                        .title = request.title};
+                        .title = request.title,
+                        .areas = areas};
   std::vector<std::optional<Failure>> failed(areas);  // with -k: the areas that could not be read
   std::vector<AreaCount> counts(areas);
   std::optional<ListNames> names;

@@ -1,9 +1,11 @@
 // The HTML format's writer: one page a board can publish, self-contained (its styles in one
-// <style>, no script, nothing loaded from elsewhere). The page opens with the index of the
-// areas, which needs every area's counts, so each area's section is made where its part is
-// made (on its thread) and kept, with what the last table needs of it, until the end, which
-// writes the whole page.
+// <style>, no script, nothing loaded from elsewhere). Each area's section is its part, made
+// on its thread and written as soon as it is done; the index of the areas, which needs every
+// area's counts, and the systems across areas are written at the end from what was kept of
+// each area (its counts, and one row per system merged into the rows of all areas). The
+// style shows the index first.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -21,6 +23,7 @@ constexpr std::string_view kStyle =
     ":root{color-scheme:light dark;--bar:#2f6fb5;--rule:#8886}"
     "body{font-family:system-ui,sans-serif;line-height:1.4;margin:0 auto;max-width:75rem;"
     "padding:.5rem 1rem}"
+    "main{display:flex;flex-direction:column}nav{order:-1}"
     "h1,h2,p,caption{overflow-wrap:anywhere}"
     ".scroll{overflow-x:auto;max-width:100%}"
     "table{border-collapse:collapse;margin:.5rem 0 1.5rem;min-width:100%}"
@@ -43,6 +46,28 @@ struct AcrossRow {
   std::string name;  // the first name a list gives it
   std::uint64_t posts = 0;
   std::size_t areas = 0;
+};
+
+// Where a system was first seen: its area's index and its place among the area's rows.
+using SeenAt = std::pair<std::size_t, std::size_t>;
+
+// A system of the last table as kept across the areas, whose parts are made in any order:
+// where it was first seen, and where its name was.
+struct KeptRow {
+  AcrossRow row;
+  SeenAt first;
+  SeenAt named;  // {SIZE_MAX, SIZE_MAX} without a name
+};
+
+// A key of the last table (network and node) with its hash, both made before the lock that
+// the parts made on several threads share is taken.
+struct HashedKey {
+  std::string text;
+  std::size_t hash = 0;
+  bool operator==(const HashedKey& other) const { return text == other.text; }
+};
+struct KeyHash {
+  std::size_t operator()(const HashedKey& key) const { return key.hash; }
 };
 
 // What the page needs of one area once its part is made.
@@ -87,13 +112,15 @@ class HtmlWriter : public ListWriter {
  public:
   explicit HtmlWriter(const WriterContext& context) : context_(context) {}
 
-  std::string start() const override { return {}; }
+  std::string start() const override {
+    std::string out;
+    append_head(out, context_.areas);
+    return out;
+  }
 
   std::string area_part(std::size_t index, const AreaCount& count) const override {
     AreaSummary summary = section_of(index, named_area(count, context_.names));
-    std::lock_guard lock(mutex_);
-    areas_[index] = std::move(summary);
-    return {};
+    return kept(index, std::move(summary));
   }
 
   std::string failed_area_part(std::size_t index, std::string_view area,
@@ -108,24 +135,57 @@ class HtmlWriter : public ListWriter {
     append_html_text(s, failure_says(failure));
     s += " (error " + std::to_string(static_cast<int>(failure.code)) + " at " +
          std::to_string(static_cast<int>(failure.location)) + ")</p></section>\n";
-    std::lock_guard lock(mutex_);
-    areas_[index] = std::move(summary);
-    return {};
+    return kept(index, std::move(summary));
   }
 
-  std::string end(std::size_t areas) const override {
+  std::string end(std::size_t) const override {
     std::lock_guard lock(mutex_);
     std::string out;
-    append_head(out, areas);
-    append_index(out);
-    for (const auto& [index, area] : areas_) out += area.section;
-    append_across(out);
+    const std::vector<AcrossRow> rows = across_rows();
+    append_index(out, rows.size());
+    append_across(out, rows);
     out += "</main>\n</body>\n</html>\n";
     return out;
   }
 
  private:
   bool named() const { return context_.names != nullptr; }
+
+  // Keeps what the index and the last table need of the `index`th area; gives its section.
+  std::string kept(std::size_t index, AreaSummary summary) const {
+    std::vector<HashedKey> keys;
+    keys.reserve(summary.across.size());
+    for (const AcrossRow& row : summary.across) {
+      std::string text = std::string(network_name(row.network)) + " " + row.node;
+      const std::size_t hash = std::hash<std::string>{}(text);
+      keys.push_back({std::move(text), hash});
+    }
+    std::string section = std::move(summary.section);
+    summary.section = {};
+    std::lock_guard lock(mutex_);
+    for (std::size_t at = 0; at < summary.across.size(); ++at) {
+      AcrossRow& row = summary.across[at];
+      const SeenAt seen{index, at};
+      auto [it, added] = across_.try_emplace(std::move(keys[at]));
+      KeptRow& kept = it->second;
+      if (added) {
+        kept.first = seen;
+        kept.named = row.name.empty() ? SeenAt{SIZE_MAX, SIZE_MAX} : seen;
+        kept.row = std::move(row);
+        continue;
+      }
+      kept.row.posts += row.posts;
+      kept.row.areas += row.areas;
+      kept.first = std::min(kept.first, seen);
+      if (!row.name.empty() && seen < kept.named) {
+        kept.named = seen;
+        kept.row.name = std::move(row.name);
+      }
+    }
+    summary.across = {};
+    areas_[index] = std::move(summary);
+    return section;
+  }
 
   std::string title(std::size_t areas) const {
     if (context_.title) return given_name_text(*context_.title, context_.glyphs);
@@ -150,7 +210,7 @@ class HtmlWriter : public ListWriter {
     out += "</header>\n<main>\n";
   }
 
-  void append_index(std::string& out) const {
+  void append_index(std::string& out, std::size_t systems) const {
     out += "<nav aria-labelledby=\"index-h\"><h2 id=\"index-h\">Areas</h2>";
     out += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-labelledby=\"index-c\">";
     out += "<table><caption id=\"index-c\">Posts and systems of each area</caption>";
@@ -174,33 +234,26 @@ class HtmlWriter : public ListWriter {
     }
     out += "</tbody><tfoot><tr><th scope=\"row\">" + plural(read, "area", "areas") +
            " read</th><td class=\"n\">" + std::to_string(posts) + "</td><td class=\"n\">" +
-           std::to_string(across_rows().size()) + "</td></tr></tfoot></table></div></nav>\n";
+           std::to_string(systems) + "</td></tr></tfoot></table></div></nav>\n";
   }
 
-  // The systems of every area, one per address, most posts first (equal ones as first seen).
+  // The systems of every area, one per address, most posts first (equal ones as first seen,
+  // in the areas' order).
   std::vector<AcrossRow> across_rows() const {
+    std::vector<KeptRow*> kept;
+    kept.reserve(across_.size());
+    for (auto& [key, row] : across_) kept.push_back(&row);
+    std::sort(kept.begin(), kept.end(), [](const KeptRow* a, const KeptRow* b) {
+      return a->row.posts != b->row.posts ? a->row.posts > b->row.posts : a->first < b->first;
+    });
     std::vector<AcrossRow> rows;
-    std::map<std::pair<Network, std::string>, std::size_t> at;
-    for (const auto& [index, area] : areas_) {
-      for (const AcrossRow& row : area.across) {
-        auto [it, added] = at.try_emplace({row.network, row.node}, rows.size());
-        if (added) {
-          rows.push_back(row);
-          continue;
-        }
-        AcrossRow& kept = rows[it->second];
-        kept.posts += row.posts;
-        kept.areas += row.areas;
-        if (kept.name.empty()) kept.name = row.name;
-      }
-    }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const AcrossRow& a, const AcrossRow& b) { return a.posts > b.posts; });
+    rows.reserve(kept.size());
+    for (KeptRow* row : kept) rows.push_back(std::move(row->row));
+    across_.clear();
     return rows;
   }
 
-  void append_across(std::string& out) const {
-    const std::vector<AcrossRow> rows = across_rows();
+  void append_across(std::string& out, const std::vector<AcrossRow>& rows) const {
     out +=
         "<section id=\"across\" aria-labelledby=\"across-h\"><h2 id=\"across-h\">Systems "
         "across areas</h2>";
@@ -240,7 +293,7 @@ class HtmlWriter : public ListWriter {
         [](const ListedSystem& a, const ListedSystem& b) { return a.posts > b.posts; });
     const std::string name = html_text(summary.name);
     std::string& s = summary.section;
-    s.reserve(1000 + area.systems.size() * 300);
+    s.reserve(1000 + area.systems.size() * (named() ? 300 : 200));
     s += "<section id=\"" + summary.id + "\" aria-labelledby=\"" + summary.id + "-h\">";
     s += "<h2 id=\"" + summary.id + "-h\">" + name + "</h2>";
     s += "<p>" + plural(area.posts, "post", "posts") + " from " +
@@ -317,7 +370,8 @@ class HtmlWriter : public ListWriter {
 
   const WriterContext context_;
   mutable std::mutex mutex_;
-  mutable std::map<std::size_t, AreaSummary> areas_;  // by index; made on several threads
+  mutable std::map<std::size_t, AreaSummary> areas_;  // by index, without their sections
+  mutable std::unordered_map<HashedKey, KeptRow, KeyHash> across_;  // by network and node
 };
 
 }  // namespace

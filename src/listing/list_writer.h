@@ -51,6 +51,8 @@ struct WriterContext {
   bool compact = false;
   /// The html page's title and heading; none for "Systems posting to N areas".
   std::optional<std::string> title{};
+  /// How many areas the list has (the html page's default title, written at its start).
+  std::size_t areas = 0;
 };
 
 /// The writer of `format`; `context` must outlive it.
