@@ -11,6 +11,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "listing/across_table.h"
 #include "listing/glyph_text.h"
 #include "listing/html_text.h"
 #include "listing/list_writer.h"
@@ -46,28 +47,6 @@ struct AcrossRow {
   std::string name;  // the first name a list gives it
   std::uint64_t posts = 0;
   std::size_t areas = 0;
-};
-
-// Where a system was first seen: its area's index and its place among the area's rows.
-using SeenAt = std::pair<std::size_t, std::size_t>;
-
-// A system of the last table as kept across the areas, whose parts are made in any order:
-// where it was first seen, and where its name was.
-struct KeptRow {
-  AcrossRow row;
-  SeenAt first;
-  SeenAt named;  // {SIZE_MAX, SIZE_MAX} without a name
-};
-
-// A key of the last table (network and node) with its hash, both made before the lock that
-// the parts made on several threads share is taken.
-struct HashedKey {
-  std::string text;
-  std::size_t hash = 0;
-  bool operator==(const HashedKey& other) const { return text == other.text; }
-};
-struct KeyHash {
-  std::size_t operator()(const HashedKey& key) const { return key.hash; }
 };
 
 // What the page needs of one area once its part is made.
@@ -140,8 +119,13 @@ class HtmlWriter : public ListWriter {
 
   std::string end(std::size_t) const override {
     std::lock_guard lock(mutex_);
+    const std::vector<AcrossEntry> rows = across_.rows();
     std::string out;
-    const std::vector<AcrossRow> rows = across_rows();
+    // Room for the index and the last table at once: 100 bytes and the texts a row, and
+    // the texts' references.
+    std::size_t room = 4096 + areas_.size() * 200;
+    for (const AcrossEntry& row : rows) room += 160 + 2 * (row.node.size() + row.name.size());
+    out.reserve(room);
     append_index(out, rows.size());
     append_across(out, rows);
     out += "</main>\n</body>\n</html>\n";
@@ -153,37 +137,24 @@ class HtmlWriter : public ListWriter {
 
   // Keeps what the index and the last table need of the `index`th area; gives its section.
   std::string kept(std::size_t index, AreaSummary summary) const {
-    std::vector<HashedKey> keys;
-    keys.reserve(summary.across.size());
+    std::vector<std::size_t> hashes;
+    hashes.reserve(summary.across.size());
     for (const AcrossRow& row : summary.across) {
-      std::string text = std::string(network_name(row.network)) + " " + row.node;
-      const std::size_t hash = std::hash<std::string>{}(text);
-      keys.push_back({std::move(text), hash});
+      hashes.push_back(AcrossTable::hash_of(row.network, row.node));
     }
     std::string section = std::move(summary.section);
     summary.section = {};
     std::lock_guard lock(mutex_);
     for (std::size_t at = 0; at < summary.across.size(); ++at) {
-      AcrossRow& row = summary.across[at];
-      const SeenAt seen{index, at};
-      auto [it, added] = across_.try_emplace(std::move(keys[at]));
-      KeptRow& kept = it->second;
-      if (added) {
-        kept.first = seen;
-        kept.named = row.name.empty() ? SeenAt{SIZE_MAX, SIZE_MAX} : seen;
-        kept.row = std::move(row);
-        continue;
-      }
-      kept.row.posts += row.posts;
-      kept.row.areas += row.areas;
-      kept.first = std::min(kept.first, seen);
-      if (!row.name.empty() && seen < kept.named) {
-        kept.named = seen;
-        kept.row.name = std::move(row.name);
-      }
+      const AcrossRow& row = summary.across[at];
+      across_.add(row.network, row.node, hashes[at], row.name, row.posts, {index, at});
     }
-    summary.across = {};
-    areas_[index] = std::move(summary);
+    // Only the counts stay: the rows, and the room they took, go.
+    areas_[index] = AreaSummary{.name = std::move(summary.name),
+                                .id = std::move(summary.id),
+                                .failed = summary.failed,
+                                .posts = summary.posts,
+                                .systems = summary.systems};
     return section;
   }
 
@@ -237,23 +208,7 @@ class HtmlWriter : public ListWriter {
            std::to_string(systems) + "</td></tr></tfoot></table></div></nav>\n";
   }
 
-  // The systems of every area, one per address, most posts first (equal ones as first seen,
-  // in the areas' order).
-  std::vector<AcrossRow> across_rows() const {
-    std::vector<KeptRow*> kept;
-    kept.reserve(across_.size());
-    for (auto& [key, row] : across_) kept.push_back(&row);
-    std::sort(kept.begin(), kept.end(), [](const KeptRow* a, const KeptRow* b) {
-      return a->row.posts != b->row.posts ? a->row.posts > b->row.posts : a->first < b->first;
-    });
-    std::vector<AcrossRow> rows;
-    rows.reserve(kept.size());
-    for (KeptRow* row : kept) rows.push_back(std::move(row->row));
-    across_.clear();
-    return rows;
-  }
-
-  void append_across(std::string& out, const std::vector<AcrossRow>& rows) const {
+  void append_across(std::string& out, const std::vector<AcrossEntry>& rows) const {
     out +=
         "<section id=\"across\" aria-labelledby=\"across-h\"><h2 id=\"across-h\">Systems "
         "across areas</h2>";
@@ -269,7 +224,7 @@ class HtmlWriter : public ListWriter {
     std::size_t rank = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (i == 0 || rows[i].posts != rows[i - 1].posts) rank = i + 1;
-      const AcrossRow& row = rows[i];
+      const AcrossEntry& row = rows[i];
       out += "<tr><td class=\"n\">" + std::to_string(rank) + "</td><td>";
       out += network_name(row.network);
       out += "</td><td class=\"node\">";
@@ -371,7 +326,7 @@ class HtmlWriter : public ListWriter {
   const WriterContext context_;
   mutable std::mutex mutex_;
   mutable std::map<std::size_t, AreaSummary> areas_;  // by index, without their sections
-  mutable std::unordered_map<HashedKey, KeptRow, KeyHash> across_;  // by network and node
+  mutable AcrossTable across_;
 };
 
 }  // namespace

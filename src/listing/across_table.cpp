@@ -1,0 +1,88 @@
+#include "listing/across_table.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace quorvane {
+namespace {
+
+constexpr SeenAt kNever{SIZE_MAX, SIZE_MAX};
+
+}  // namespace
+
+std::size_t AcrossTable::hash_of(Network network, std::string_view node) {
+  return std::hash<std::string_view>{}(node)*31 + static_cast<std::size_t>(network);
+}
+
+void AcrossTable::add(Network network, std::string_view node, std::size_t hash,
+                      std::string_view name, std::uint64_t posts, SeenAt seen) {
+  if (2 * (rows_.size() + 1) > slots_.size()) grow();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    Row& row = rows_[slots_[slot] - 1];
+    if (row.hash != hash || row.network != network || text(row.node_at, row.node_length) != node) {
+      continue;
+    }
+    row.posts += posts;
+    ++row.areas;
+    row.first = std::min(row.first, seen);
+    if (!name.empty() && seen < row.named) {
+      row.name_at = pool_.size();
+      row.name_length = name.size();
+      pool_ += name;
+      row.named = seen;
+    }
+    return;
+  }
+  Row row{.hash = hash,
+          .node_at = pool_.size(),
+          .node_length = node.size(),
+          .name_at = 0,
+          .name_length = 0,
+          .posts = posts,
+          .areas = 1,
+          .first = seen,
+          .named = kNever,
+          .network = network};
+  pool_ += node;
+  if (!name.empty()) {
+    row.name_at = pool_.size();
+    row.name_length = name.size();
+    row.named = seen;
+    pool_ += name;
+  }
+  rows_.push_back(row);
+  slots_[slot] = rows_.size();
+}
+
+void AcrossTable::grow() {
+  slots_.assign(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    std::size_t slot = rows_[i].hash & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = i + 1;
+  }
+}
+
+std::vector<AcrossEntry> AcrossTable::rows() const {
+  std::vector<const Row*> order;
+  order.reserve(rows_.size());
+  for (const Row& row : rows_) order.push_back(&row);
+  std::sort(order.begin(), order.end(), [](const Row* a, const Row* b) {
+    return a->posts != b->posts ? a->posts > b->posts : a->first < b->first;
+  });
+  std::vector<AcrossEntry> entries;
+  entries.reserve(order.size());
+  for (const Row* row : order) {
+    entries.push_back({.network = row->network,
+                       .node = text(row->node_at, row->node_length),
+                       .name = text(row->name_at, row->name_length),
+                       .posts = row->posts,
+                       .areas = row->areas});
+  }
+  return entries;
+}
+
+}  // namespace quorvane
