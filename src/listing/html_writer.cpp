@@ -121,8 +121,8 @@ class HtmlWriter : public ListWriter {
     std::lock_guard lock(mutex_);
     const std::vector<AcrossEntry> rows = across_.rows();
     std::string out;
-    // Room for the index and the last table at once: 100 bytes and the texts a row, and
-    // the texts' references.
+    // Room for the index and the last table at once: 160 bytes a row and twice its texts,
+    // for their references.
     std::size_t room = 4096 + areas_.size() * 200;
     for (const AcrossEntry& row : rows) room += 160 + 2 * (row.node.size() + row.name.size());
     out.reserve(room);
@@ -143,7 +143,6 @@ class HtmlWriter : public ListWriter {
       hashes.push_back(AcrossTable::hash_of(row.network, row.node));
     }
     std::string section = std::move(summary.section);
-    summary.section = {};
     std::lock_guard lock(mutex_);
     for (std::size_t at = 0; at < summary.across.size(); ++at) {
       const AcrossRow& row = summary.across[at];
