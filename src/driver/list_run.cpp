@@ -232,13 +232,24 @@ void start_lists(std::vector<Output>& outputs, const WriterContext& context, std
   }
 }
 
-// Area `i`'s part in every live output: from `count`, or the failure that ended its reading.
-void hand_on(std::vector<Output>& outputs, std::size_t i, const std::string& area,
-             const AreaCount* count, const Failure* failed) {
+// Area `i`'s part in every live output: from `count`, which the last live output takes (its
+// writer may give up the keys as it goes: bench/README.md, "Keys given up as their rows are
+// made"), or the failure that ended its reading.
+void hand_on(std::vector<Output>& outputs, std::size_t i, const std::string& area, AreaCount* count,
+             const Failure* failed) {
+  Output* last = nullptr;
+  for (Output& output : outputs) {
+    if (output.live()) last = &output;
+  }
   for (Output& output : outputs) {
     if (!output.live()) continue;
-    output.in_order->done(i, count ? output.writer->area_part(i, *count)
-                                   : output.writer->failed_area_part(i, area, *failed));
+    if (!count) {
+      output.in_order->done(i, output.writer->failed_area_part(i, area, *failed));
+    } else if (&output == last) {
+      output.in_order->done(i, output.writer->area_part_taking(i, std::move(*count)));
+    } else {
+      output.in_order->done(i, output.writer->area_part(i, *count));
+    }
   }
 }
 
@@ -300,7 +311,8 @@ int list_sequence(Platform& platform, const ListRequest& request,
                         .generated = request.generated,
                         .compact = request.compact,
                         .title = request.title,
-                        .areas = areas};
+                        .areas = areas,
+                        .give_back_memory = give_back_freed_memory};
   std::vector<std::optional<Failure>> failed(areas);  // with -k: the areas that could not be read
   std::vector<AreaCount> counts(areas);
   std::optional<ListNames> names;

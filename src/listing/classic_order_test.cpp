@@ -116,6 +116,45 @@ TEST(ClassicOrder, AreasComeInTheOrderTheSystemSortGivesTheirReportLines) {
   }
 }
 
+// FidoNet keys longer than the lines sorted copy, beside short ones: keys that share long
+// starts and differ late, one the start of another (the CR decides), bytes below and above
+// the CR after the shared start, and counts of every width.
+TEST(ClassicOrder, LongFidoKeysComeInTheOrderTheSystemSortGivesTheirLines) {
+  RandomText random(3011);
+  const std::string start = "1:" + std::string(90, '7');
+  std::vector<TalliedSystem> area;
+  static constexpr std::uint64_t kCounts[] = {1, 10, 9999, 32767, 32768, 1000000};
+  for (int i = 0; i < 400; ++i) {
+    TalliedSystem system{.key = {}, .via_gateway = true, .posts = kCounts[random.below(6)]};
+    switch (random.below(4)) {
+      case 0:  // short: copied into its line
+        system.key = random.text(1 + random.below(12), "12:/.");
+        break;
+      case 1:  // long, random
+        system.key = "2:" + random.text(60 + random.below(200), "\x01\x0c\x0e 9:ab\x80\xff");
+        break;
+      default:  // long, a shared start and a few bytes after it, or none
+        system.key =
+            start.substr(0, 60 + random.below(31)) + random.text(random.below(3), "\x01\x0c\x0e 7");
+        break;
+    }
+    area.push_back(system);
+  }
+  area.push_back({.key = start, .via_gateway = true, .posts = 1});
+  area.push_back({.key = start, .via_gateway = false, .posts = 1});  // an equal line
+  std::vector<std::string> lines;
+  for (const TalliedSystem& s : area) {
+    lines.emplace_back();
+    append_wide_report_line(lines.back(), s.key, s.posts);
+  }
+  const std::vector<std::size_t> order = classic_order(area);
+  ASSERT_EQ(order.size(), area.size());
+  std::vector<std::string> ordered;
+  for (std::size_t i : order) ordered.push_back(lines[i]);
+  EXPECT_EQ(joined(ordered), system_sort(lines));
+  EXPECT_EQ(order, classic_order(classic_lines(area)));  // the order of the copied lines
+}
+
 // Systems whose lines are equal (a gateway and a network system of one key and count) keep
 // the order in which they were met.
 TEST(ClassicOrder, EqualLinesKeepTheirOrder) {

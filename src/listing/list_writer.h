@@ -25,6 +25,12 @@ class ListWriter {
   /// The part of the area whose count is `count`, the `index`th of the list (from 0). May be
   /// called for several areas at once.
   virtual std::string area_part(std::size_t index, const AreaCount& count) const = 0;
+  /// area_part() of a count the caller needs no longer: a writer may give up its keys as
+  /// their rows are made (the table formats do), so that the keys of an area stand in
+  /// memory about once, not once in the count and again in the part.
+  virtual std::string area_part_taking(std::size_t index, AreaCount&& count) const {
+    return area_part(index, count);
+  }
   /// The part of the area `area` (as given), the `index`th of the list, that could not be
   /// read (a list run told to keep going): none in the table formats, whose list holds no
   /// row of it, and the report's; json's an object with the failure.
@@ -53,6 +59,9 @@ struct WriterContext {
   std::optional<std::string> title{};
   /// How many areas the list has (the html page's default title, written at its start).
   std::size_t areas = 0;
+  /// Hands the memory freed so far back to the system, once a writer has given up many
+  /// megabytes of keys; none: nothing is handed back.
+  void (*give_back_memory)() = nullptr;
 };
 
 /// The writer of `format`; `context` must outlive it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -87,6 +88,43 @@ TEST(ListWriter, EachFormatWritesTheWholeListOfItsAreasInTurn) {
         names ? report_list(all[0], [&](std::string_view key) { return names->report_suffix(key); })
               : report_list(all[0]));
     EXPECT_EQ(report.find("Board 1:105/42") != std::string::npos, names != nullptr);
+  }
+}
+
+// A part made from a count the writer may take is the part made from a count kept, in every
+// format, for an area whose keys hold more than a batch of rows (long FidoNet keys, 17 MB).
+// The table formats give up the keys as their rows are made, and the memory once a batch's
+// keys are given up; the other formats leave the count as it was.
+TEST(ListWriter, APartMadeFromACountTakenIsThePartOfTheCountKept) {
+  static int given_back = 0;
+  given_back = 0;
+  const WriterContext context{.glyphs = system_cp437_glyphs(),
+                              .give_back_memory = [] { ++given_back; }};
+  AreaCount count{.area = "LONG.DAT", .posts = 0, .systems = {}};
+  for (int i = 0; i < 530; ++i) {
+    std::string key = "1:" + std::to_string(530 - i) + "/";
+    key += std::string(32 * 1024 - key.size(), static_cast<char>(i % 100 ? 'a' : 0x80));
+    count.systems.push_back({.key = key, .via_gateway = true, .posts = 1u + i % 3});
+    count.posts += count.systems.back().posts;
+  }
+  count.systems.push_back({.key = " 1500", .via_gateway = false, .posts = 2});
+  count.posts += 2;
+  struct Case {
+    ListFormat format;
+    bool gives_up_keys;
+  };
+  for (const Case& c : {Case{ListFormat::kTsv, true}, Case{ListFormat::kCsv, true},
+                        Case{ListFormat::kJson, false}, Case{ListFormat::kReport, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+    given_back = 0;
+    const std::unique_ptr<ListWriter> writer = make_list_writer(c.format, context);
+    const std::string kept = writer->area_part(0, count);
+    AreaCount taken = count;
+    EXPECT_EQ(writer->area_part_taking(0, std::move(taken)), kept);
+    const bool keys_left = std::any_of(taken.systems.begin(), taken.systems.end(),
+                                       [](const TalliedSystem& s) { return !s.key.empty(); });
+    EXPECT_EQ(keys_left, !c.gives_up_keys);
+    EXPECT_EQ(given_back > 0, c.gives_up_keys);
   }
 }
 

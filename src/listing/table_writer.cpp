@@ -21,6 +21,16 @@ std::size_t part_room(const AreaCount& count) {
   return room + count.systems.size() * (count.area.size() + 48);
 }
 
+// Gives up the keys of the systems order[first] .. order[end - 1], whose rows are made, and,
+// when they held as much as a batch of rows does, the memory they took, so that the part
+// grows into pages the keys no longer hold.
+void give_up_keys(const WriterContext& context, AreaCount& count,
+                  const std::vector<std::size_t>& order, std::size_t first, std::size_t end,
+                  std::size_t bytes) {
+  for (std::size_t i = first; i < end; ++i) std::string().swap(count.systems[order[i]].key);
+  if (bytes >= kRowKeyBytes && context.give_back_memory != nullptr) context.give_back_memory();
+}
+
 class TableWriter : public ListWriter {
  public:
   TableWriter(const WriterContext& context, TableHeader header, TableRows rows)
@@ -30,13 +40,27 @@ class TableWriter : public ListWriter {
         rows_(rows) {}
   std::string start() const override { return header_(columns_); }
   std::string area_part(std::size_t, const AreaCount& count) const override {
+    return part_of(count, nullptr);
+  }
+  std::string area_part_taking(std::size_t, AreaCount&& count) const override {
+    return part_of(count, &count);
+  }
+  std::string end(std::size_t) const override { return {}; }
+
+ private:
+  // The rows of `count`, a few at a time; with `spent` (the same count, no longer needed),
+  // each batch's keys given up once its rows are made (bench/README.md, "Keys given up as
+  // their rows are made").
+  std::string part_of(const AreaCount& count, AreaCount* spent) const {
     std::string part;
     part.reserve(part_room(count));
     const std::vector<std::size_t> order = classic_order(count.systems);
     ListedArea rows{.area = count.area, .posts = count.posts, .systems = {}};
     for (std::size_t next = 0; next < order.size();) {
       rows.systems.clear();
-      for (std::size_t bytes = 0; next < order.size() && bytes < kRowKeyBytes; ++next) {
+      const std::size_t first = next;
+      std::size_t bytes = 0;
+      for (; next < order.size() && bytes < kRowKeyBytes; ++next) {
         const TalliedSystem& system = count.systems[order[next]];
         rows.systems.push_back(listed_system(system));
         if (context_.names != nullptr)
@@ -44,13 +68,12 @@ class TableWriter : public ListWriter {
         bytes += system.key.size() + 1;
       }
       rows_(part, rows, context_.glyphs, columns_);
+      if (spent != nullptr) give_up_keys(context_, *spent, order, first, next, bytes);
     }
     if (order.empty()) rows_(part, rows, context_.glyphs, columns_);
     return part;
   }
-  std::string end(std::size_t) const override { return {}; }
 
- private:
   const WriterContext context_;
   const ListColumns columns_;
   const TableHeader header_;

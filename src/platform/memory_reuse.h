@@ -13,4 +13,9 @@ namespace quorvane {
 /// elsewhere.
 void keep_freed_memory();
 
+/// Hands the freed memory that is kept back to the system (on POSIX the C library's heaps'
+/// free pages, wherever they lie); for the rare moment when much was freed that is not to be
+/// taken again, as the keys a list writer gives up while the part made of them grows.
+void give_back_freed_memory();
+
 }  // namespace quorvane
