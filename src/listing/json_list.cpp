@@ -1,6 +1,7 @@
 #include "listing/json_list.h"
 
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "listing/glyph_text.h"
@@ -56,8 +57,53 @@ void append_glyph_string(std::string& out, std::string_view bytes, const Cp437Gl
   append_json_string(out, scratch);
 }
 
+// The longest node a row is laid out for in one piece (json_row_at_once()).
+constexpr std::size_t kNodeAtOnce = 64;
+
+// Copies `text` to `at`, and gives the byte after it.
+char* put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+char* put_quoted(char* at, std::string_view text) {
+  *at++ = '"';
+  at = put(at, text);
+  *at++ = '"';
+  return at;
+}
+
+// The row of `system` appended in one piece, laid out in a buffer of its own, for a row of
+// printable ASCII without identity fields, a node of up to kNodeAtOnce bytes: the most
+// rows, which are otherwise a dozen appends each (bench/README.md, "JSON rows laid out at
+// once"). False, nothing appended, for any other row.
+bool json_row_at_once(std::string& out, const RowLayout& layout, const ListedSystem& system) {
+  const std::string_view network = network_name(system.network), via = via_name(system.via_gateway);
+  if (system.node.size() > kNodeAtOnce || !json_needs_no_escape(system.node) ||
+      !json_needs_no_escape(network)) {
+    return false;
+  }
+  const std::size_t most = layout.first.size() + layout.node.size() + layout.posts.size() +
+                           layout.via.size() + layout.close.size() + network.size() +
+                           system.node.size() + via.size() + 6 + 24;
+  char row[512];
+  if (most > sizeof row) return false;
+  char* at = put(row, layout.first);
+  at = put_quoted(at, network);
+  at = put(at, layout.node);
+  at = put_quoted(at, system.node);
+  at = put(at, layout.posts);
+  at = std::to_chars(at, at + 24, system.posts).ptr;
+  at = put(at, layout.via);
+  at = put_quoted(at, via);
+  at = put(at, layout.close);
+  out.append(row, static_cast<std::size_t>(at - row));
+  return true;
+}
+
 void append_system(std::string& out, const RowLayout& layout, const ListedSystem& system,
                    const ListColumns& columns, const Cp437Glyphs& glyphs, std::string& scratch) {
+  if (!(columns.identity && system.identity) && json_row_at_once(out, layout, system)) return;
   out += layout.first;
   append_json_string(out, network_name(system.network));
   out += layout.node;
