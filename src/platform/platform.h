@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/failure.h"
 #include "core/locations.h"
 #include "platform/directory_listing.h"
 #include "platform/file_facts.h"
@@ -183,6 +184,20 @@ class Platform : public Threads {
                                                      Location location) const = 0;
   /// How many files the process may hold open at once (open_file_limit.h).
   virtual unsigned open_file_limit() const = 0;
+  /// The history database `path` (--history), by create_report's rules without its lock:
+  /// opened for writing, never emptied, and made empty when `make` and nothing is there (mode
+  /// 0666 less the umask); then closed again. Gives the file's real path (absolute, through
+  /// every link), for the database library to open by name beside its own files, or nothing
+  /// when nothing is there and it is not to be made. A system without one refuses (75).
+  virtual std::optional<std::string> history_file(const std::string& path, bool make,
+                                                  Location location) {
+    (void)path, (void)make;
+    throw Failure{code::kAccessDenied, location, "this system keeps no history"};
+  }
+  /// The real path of the file that open_read finds by `path` (absolute, through every
+  /// link, in the directory entry's own letter case); `path` itself where the system cannot
+  /// tell.
+  virtual std::string real_path(const std::string& path) const { return path; }
   /// The time now, in whole seconds since 1970-01-01T00:00:00Z.
   virtual std::int64_t seconds_now() const {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -239,6 +254,11 @@ class PlatformWrapper : public Platform {
     return target_.list_directory(path, location);
   }
   unsigned open_file_limit() const override { return target_.open_file_limit(); }
+  std::optional<std::string> history_file(const std::string& path, bool make,
+                                          Location location) override {
+    return target_.history_file(path, make, location);
+  }
+  std::string real_path(const std::string& path) const override { return target_.real_path(path); }
   std::int64_t seconds_now() const override { return target_.seconds_now(); }
   std::thread start_thread(std::function<void()> task) override {
     return target_.start_thread(std::move(task));

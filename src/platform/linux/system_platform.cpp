@@ -54,6 +54,17 @@ void refuse_device(int fd, Location location) {
                 "is a device; a node list is read from a file or a pipe"};
 }
 
+// The path of the file open on `fd`, as the system names it (absolute, through every link).
+std::string descriptor_path(int fd, Location location) {
+  std::string link = "/proc/self/fd/" + std::to_string(fd);
+  std::string path(4096, '\0');
+  ssize_t length = ::readlink(link.c_str(), path.data(), path.size());
+  if (length < 0) fail_os(errno, location);
+  if (static_cast<std::size_t>(length) >= path.size()) fail(code::kOutOfDomain, location);
+  path.resize(static_cast<std::size_t>(length));
+  return path;
+}
+
 class PosixPlatform : public Platform {
  public:
   PosixPlatform() : console_(make_stdout_console()) {
@@ -190,6 +201,31 @@ class PosixPlatform : public Platform {
   }
 
   unsigned open_file_limit() const override { return quorvane::open_file_limit(); }
+
+  std::optional<std::string> history_file(const std::string& path, bool make,
+                                          Location location) override {
+    if (!make && !look_at_file(path, false)) return std::nullopt;
+    WalkedPath where = walk_to_parent(path, LinkTrust::kUserOrRoot, location);
+    FdGuard fd(open_report_file(where.directory.get(), where.name, location));
+    return descriptor_path(fd.get(), location);
+  }
+
+  std::string real_path(const std::string& path) const override {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (real) return real.get();
+    PathParts parts = split_path(path);
+    std::string directory = parts.directory.empty() ? "." : std::string(parts.directory);
+    std::unique_ptr<char, decltype(&std::free)> real_directory(
+        ::realpath(directory.c_str(), nullptr), &std::free);
+    FdGuard dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!real_directory || dir.get() < 0) return path;
+    std::string other = case_insensitive_match(dir.get(), std::string(parts.name));
+    if (other.empty()) return path;
+    std::string found = std::string(real_directory.get()) + "/" + other;
+    std::unique_ptr<char, decltype(&std::free)> through(::realpath(found.c_str(), nullptr),
+                                                        &std::free);
+    return through ? std::string(through.get()) : found;
+  }
 
   std::thread start_thread(std::function<void()> task) override {
     return system_threads().start_thread(std::move(task));
