@@ -58,7 +58,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # libarchive is loaded when a node list comes in an archive, not linked: the package names it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libarchive13")
+# SQLite likewise, when a run keeps a history (--history).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libarchive13, libsqlite3-0")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libc6 it was linked against (the C++ runtime is linked in)
 # sort(1) comes with coreutils, an essential package, which a package does not name.
 set(CPACK_STRIP_FILES ON)                    # the binary is shipped without its symbols

@@ -55,6 +55,10 @@
   X(kRenameOutput, 404, "FILE", "rename the new file over FILE")                                 \
   X(kOpenNodeList, 450, "LIST", "open a node list (--nodelist, --pointlist or --bbslist) for reading") \
   X(kReadNodeList, 451, "LIST", "read a node list")                                              \
+  X(kOpenHistory, 500, "HISTORY", "open the history database (--history=HISTORY), making it on first use (refused as the report at 100; not an SQLite database, another program's, a schema of another version, damaged)") \
+  X(kReadHistory, 501, "HISTORY", "read an area's past from the history")                       \
+  X(kRecordHistory, 502, "HISTORY", "write the run's areas and systems to the history")          \
+  X(kCommitHistory, 503, "HISTORY", "commit the run to the history")                             \
   X(kTakeMemory, 900, "", "take memory for the run's data")                                       \
   X(kInternal, 901, "", "any other fault inside the program")
 // clang-format on
@@ -71,6 +75,7 @@ inline constexpr std::string_view kHeaderFileLabel = "NAME.DAT";
 inline constexpr std::string_view kTextFileLabel = "NAME.bin";
 inline constexpr std::string_view kOutputFileLabel = "FILE";
 inline constexpr std::string_view kNodeListLabel = "LIST";  // the node list as its option names it
+inline constexpr std::string_view kHistoryLabel = "HISTORY";  // the history as --history names it
 
 struct LocationInfo {
   Location location;

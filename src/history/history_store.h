@@ -1,0 +1,51 @@
+// The history of the runs: an SQLite database that keeps, for each area (by the real path of
+// its header file), the time of its last recorded run and every system it has listed, with
+// its posts then and when the area first and last listed it, and a row for each change of a
+// system's posts. A run reads each area's past, then records all of its areas in one
+// transaction; a run in which nothing changed adds one row for the run and none per system
+// (docs/ARCHITECTURE.md, "The history").
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "history/area_since.h"
+
+namespace quorvane {
+
+/// The version of the schema, in the database's `PRAGMA user_version`.
+inline constexpr int kHistorySchema = 1;
+
+/// How an open history waits while another run writes to it.
+struct HistoryWait {
+  double seconds = 0;             // how long before the run gives up (75)
+  std::function<void()> on_wait;  // called once as the wait starts, if set
+  std::function<bool()> stop;     // the stop key: the wait ends with Stopped
+};
+
+class HistoryStore {
+ public:
+  virtual ~HistoryStore() = default;
+  /// The past of the area whose header file's real path is `path` (none recorded: no last
+  /// run, no systems). May be called from several threads at once. A failure at 501.
+  virtual AreaPast past(const std::string& path) = 0;
+  /// Records `run` in one transaction, against the history as it stands then (another run
+  /// may have recorded since the pasts were read): a failure at 502 while the rows are
+  /// written, at 503 for the commit, and the history as before the run.
+  virtual void record(const RunRecord& run) = 0;
+};
+
+/// Whether this build keeps a history (a build without SQLite refuses --history).
+bool history_available();
+
+/// Opens the history database at `real_path` (made empty by the platform, or an existing
+/// file), `shown` being its name as the user gave it, for the failures. With `recording`, a
+/// new file is given the schema and the database is put in WAL mode; without, nothing is
+/// written to it. A file that is not an SQLite database, another program's database, a
+/// schema other than kHistorySchema or a database that fails `PRAGMA quick_check` is a
+/// failure at 500, the file unchanged.
+std::unique_ptr<HistoryStore> open_history(const std::string& real_path, const std::string& shown,
+                                           bool recording, const HistoryWait& wait);
+
+}  // namespace quorvane
