@@ -6,6 +6,7 @@
 
 #include "listing/glyph_text.h"
 #include "listing/json_text.h"
+#include "text/utc_time.h"
 
 namespace quorvane {
 namespace {
@@ -24,6 +25,9 @@ struct RowLayout {
     for (std::string_view name : {"name", "location", "sysop", "status"}) {
       identity.push_back(member + "\"" + std::string(name) + colon);
     }
+    for (std::string_view name : {"first_seen", "last_seen", "previous", "change"}) {
+      history.push_back(member + "\"" + std::string(name) + colon);
+    }
     close = compact ? "}" : "\n        }";
     between = compact ? "," : ",\n        ";
     open_systems = compact ? "[" : "[\n        ";
@@ -31,6 +35,7 @@ struct RowLayout {
   }
   std::string first, node, posts, via, close, between, open_systems, close_systems;
   std::vector<std::string> identity;  // name, location, sysop, status
+  std::vector<std::string> history;   // first_seen, last_seen, previous, change
 };
 
 const RowLayout& row_layout(bool compact) {
@@ -122,6 +127,19 @@ void append_system(std::string& out, const RowLayout& layout, const ListedSystem
       append_glyph_string(out, value, glyphs, scratch);
     }
   }
+  if (columns.history && system.since) {
+    const SystemSince& since = *system.since;
+    out += layout.history[0];
+    append_json_string(out, rfc3339_utc(since.first_seen));
+    out += layout.history[1];
+    append_json_string(out, rfc3339_utc(since.last_seen));
+    if (since.previous) {
+      out += layout.history[2];
+      append_number(out, *since.previous);
+    }
+    out += layout.history[3];
+    append_json_string(out, change_name(since.change));
+  }
   out += layout.close;
 }
 
@@ -158,8 +176,9 @@ void append_json_area(std::string& out, std::size_t index, const ListedArea& are
         .key("area")
         .string(given_name_text(area.area, glyphs))
         .key("posts")
-        .number(area.posts)
-        .key("systems");
+        .number(area.posts);
+    if (columns.history && area.previous_run) json.key("previous_run").string(*area.previous_run);
+    json.key("systems");
   }
   if (area.systems.empty()) {
     out += "[]";

@@ -1,6 +1,7 @@
 // The JSON format's writer: the document's start, each area's object, and its end with the
 // node lists read (json_list.h).
 #include "listing/json_list.h"
+#include "listing/list_history.h"
 #include "listing/list_writer.h"
 
 namespace quorvane {
@@ -10,13 +11,14 @@ class JsonWriter : public ListWriter {
  public:
   explicit JsonWriter(const WriterContext& context)
       : context_(context),
-        columns_{.identity = context.names != nullptr},
+        columns_{.identity = context.names != nullptr, .history = context.history != nullptr},
         form_{.compact = context.compact, .generated = context.generated} {}
   std::string start() const override { return json_start(form_); }
   std::string area_part(std::size_t index, const AreaCount& count) const override {
     std::string part;
-    append_json_area(part, index, named_area(count, context_.names), context_.glyphs, columns_,
-                     form_);
+    ListedArea area = named_area(count, context_.names);
+    if (context_.history != nullptr) add_history(area, (*context_.history)[index]);
+    append_json_area(part, index, area, context_.glyphs, columns_, form_);
     return part;
   }
   std::string failed_area_part(std::size_t index, std::string_view area,

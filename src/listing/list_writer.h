@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/cp437.h"
 #include "core/failure.h"
+#include "history/area_since.h"
 #include "listing/list_format.h"
 #include "listing/system_names.h"
 #include "scan/area_count.h"
@@ -62,6 +64,9 @@ struct WriterContext {
   /// Hands the memory freed so far back to the system, once a writer has given up many
   /// megabytes of keys; none: nothing is handed back.
   void (*give_back_memory)() = nullptr;
+  /// With --history: each area's history, by the area's index in the list (the entry of an
+  /// area is made before its part is asked for); every list then shows it (list_history.h).
+  const std::vector<AreaSince>* history = nullptr;
 };
 
 /// The writer of `format`; `context` must outlive it.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct ListedArea {
   std::string area;
   std::uint64_t posts = 0;
   std::vector<ListedSystem> systems;
+  /// With a history: the time of the area's previous recorded run (RFC 3339), none if it has
+  /// none.
+  std::optional<std::string> previous_run{};
 };
 
 /// The rows of `count`, one for each of its systems, in the classic order (classic_order()).

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "history/area_since.h"
 #include "report/system_key.h"
 #include "scan/area_count.h"
 
@@ -32,6 +33,9 @@ struct ListedSystem {
   bool via_gateway = false;
   /// Filled by a node-list look-up; empty when none was made or the list does not name it.
   std::optional<SystemIdentity> identity;
+  /// With a history: when the area first and last listed the system, and how its posts
+  /// moved since the area's previous run.
+  std::optional<SystemSince> since{};
 };
 
 /// The row of `system`. A key holding ":" is a FidoNet address, its node the key itself;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "listing/glyph_text.h"
+#include "text/utc_time.h"
 
 namespace quorvane {
 namespace {
@@ -72,6 +73,20 @@ void append_row_rest(std::string& out, const ListedSystem& system, const ListCol
          {&identity.name, &identity.location, &identity.sysop, &identity.status}) {
       glyph_field(*field);
     }
+  }
+  if (columns.history) {
+    const SystemSince none;
+    const SystemSince& since = system.since ? *system.since : none;
+    out += s;
+    if (system.since) out += rfc3339_utc(since.first_seen);
+    out += s;
+    if (system.since) out += rfc3339_utc(since.last_seen);
+    out += s;
+    if (since.previous) {
+      out.append(digits, std::to_chars(digits, digits + sizeof digits, *since.previous).ptr);
+    }
+    out += s;
+    if (system.since) out += change_name(since.change);
   }
   out += Format::kLineEnd;
 }

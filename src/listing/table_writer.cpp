@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "listing/classic_order.h"
+#include "listing/list_history.h"
 #include "listing/system_names.h"
 
 namespace quorvane {
@@ -35,15 +36,15 @@ class TableWriter : public ListWriter {
  public:
   TableWriter(const WriterContext& context, TableHeader header, TableRows rows)
       : context_(context),
-        columns_{.identity = context.names != nullptr},
+        columns_{.identity = context.names != nullptr, .history = context.history != nullptr},
         header_(header),
         rows_(rows) {}
   std::string start() const override { return header_(columns_); }
-  std::string area_part(std::size_t, const AreaCount& count) const override {
-    return part_of(count, nullptr);
+  std::string area_part(std::size_t index, const AreaCount& count) const override {
+    return part_of(index, count, nullptr);
   }
-  std::string area_part_taking(std::size_t, AreaCount&& count) const override {
-    return part_of(count, &count);
+  std::string area_part_taking(std::size_t index, AreaCount&& count) const override {
+    return part_of(index, count, &count);
   }
   std::string end(std::size_t) const override { return {}; }
 
@@ -51,7 +52,8 @@ class TableWriter : public ListWriter {
   // The rows of `count`, a few at a time; with `spent` (the same count, no longer needed),
   // each batch's keys given up once its rows are made (bench/README.md, "Keys given up as
   // their rows are made").
-  std::string part_of(const AreaCount& count, AreaCount* spent) const {
+  std::string part_of(std::size_t index, const AreaCount& count, AreaCount* spent) const {
+    const AreaSince* since = context_.history != nullptr ? &(*context_.history)[index] : nullptr;
     std::string part;
     part.reserve(part_room(count));
     const std::vector<std::size_t> order = classic_order(count.systems);
@@ -67,10 +69,19 @@ class TableWriter : public ListWriter {
           rows.systems.back().identity = context_.names->identity(rows.systems.back());
         bytes += system.key.size() + 1;
       }
+      if (since != nullptr) {
+        for (ListedSystem& row : rows.systems) {
+          if (const SystemSince* found = since->of(history_identity(row))) row.since = *found;
+        }
+      }
       rows_(part, rows, context_.glyphs, columns_);
       if (spent != nullptr) give_up_keys(context_, *spent, order, first, next, bytes);
     }
     if (order.empty()) rows_(part, rows, context_.glyphs, columns_);
+    if (since != nullptr && !since->gone.empty()) {
+      rows.systems = gone_rows(*since);
+      rows_(part, rows, context_.glyphs, columns_);
+    }
     return part;
   }
 

@@ -1,0 +1,38 @@
+#include "listing/list_history.h"
+
+#include "listing/classic_order.h"
+#include "listing/system_address.h"
+#include "text/utc_time.h"
+
+namespace quorvane {
+
+std::string history_identity(const ListedSystem& row) {
+  std::string address = system_address(row);
+  return address.empty() ? row.node : address;
+}
+
+std::vector<ListedSystem> gone_rows(const AreaSince& since) {
+  std::vector<TalliedSystem> gone;
+  gone.reserve(since.gone.size());
+  for (const GoneSystem& system : since.gone) {
+    gone.push_back({.key = system.key, .via_gateway = system.via_gateway, .posts = 0});
+  }
+  std::vector<ListedSystem> rows;
+  rows.reserve(gone.size());
+  for (std::size_t i : classic_order(gone)) {
+    rows.push_back(listed_system(gone[i]));
+    rows.back().since = since.gone[i].since;
+  }
+  return rows;
+}
+
+void add_history(ListedArea& area, const AreaSince& since) {
+  for (ListedSystem& row : area.systems) {
+    if (const SystemSince* found = since.of(history_identity(row))) row.since = *found;
+  }
+  std::vector<ListedSystem> gone = gone_rows(since);
+  area.systems.insert(area.systems.end(), gone.begin(), gone.end());
+  if (since.previous_run) area.previous_run = rfc3339_utc(*since.previous_run);
+}
+
+}  // namespace quorvane
