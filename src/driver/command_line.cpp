@@ -9,6 +9,7 @@
 #include "driver/list_run.h"
 #include "driver/run.h"
 #include "driver/usage_problem.h"
+#include "history/history_store.h"
 #include "report/line_writers.h"
 #include "text/whole_number.h"
 
@@ -147,6 +148,7 @@ constexpr ValuedOption kTitleOption{"", "--title"};
 constexpr ValuedOption kNodelistOption{"", "--nodelist"};
 constexpr ValuedOption kPointlistOption{"", "--pointlist"};
 constexpr ValuedOption kBbsListOption{"", "--bbslist"};
+constexpr ValuedOption kHistoryOption{"", "--history"};
 
 // Whether words[i] is `option`; if so, `value` is its value (from words[i + 1], when that is
 // where it stands: i then moves on to it), or nothing when the words end first.
@@ -311,8 +313,8 @@ Command list_command(const ListOptions& list, std::vector<std::string> areas) {
 // spelling) before "--", or more than one area (a word naming a header file). A wrong list run's
 // usage goes to standard error alone, so that a script's output stays empty.
 bool asks_for_list_run(std::span<const char* const> words) {
-  const ValuedOption valued[] = {kFormatOption,   kOutputOption,    kJobsOption,   kTitleOption,
-                                 kNodelistOption, kPointlistOption, kBbsListOption};
+  const ValuedOption valued[] = {kFormatOption,   kOutputOption,    kJobsOption,    kTitleOption,
+                                 kNodelistOption, kPointlistOption, kBbsListOption, kHistoryOption};
   std::size_t areas = 0;
   bool options = true;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -350,8 +352,29 @@ Command parse_command_line(std::span<const char* const> words) {
 
 namespace {
 
+// Takes --history=FILE or --no-record at words[i] into `history`, when it is one
+// (`matched`); what is wrong with it, if anything.
+std::optional<std::string> take_history_option(std::span<const char* const> words, std::size_t& i,
+                                               HistoryOption& history, bool& matched) {
+  matched = true;
+  if (std::string_view(words[i]) == "--no-record") {
+    history.record = false;
+    return std::nullopt;
+  }
+  std::optional<std::string> value;
+  if (!match_option(words, i, kHistoryOption, value)) {
+    matched = false;
+    return std::nullopt;
+  }
+  if (!value) return "option '--history' needs a value (see quorvane --help)";
+  if (value->empty()) return "--history needs the history's file";
+  history.file = *value;
+  return std::nullopt;
+}
+
 Command parse_words(std::span<const char* const> words) {
   ListOptions list;
+  HistoryOption history;
   std::vector<NodeListFile> node_lists;
   std::vector<std::string> areas;
   bool options = true;
@@ -362,17 +385,23 @@ Command parse_words(std::span<const char* const> words) {
     } else if (options && !word.empty() && word.front() == '-') {
       if (is(word, "-h", "--help")) return {.action = Command::Action::kHelp};
       if (is(word, "-V", "--version")) return {.action = Command::Action::kVersion};
-      bool node_list = false;
+      bool node_list = false, history_option = false;
       std::optional<std::string> problem = take_node_list_option(words, i, node_lists, node_list);
-      if (!node_list) problem = take_list_option(words, i, list);
+      if (!node_list) problem = take_history_option(words, i, history, history_option);
+      if (!node_list && !history_option) problem = take_list_option(words, i, list);
       if (problem) return usage_error(*problem);
     } else {
       areas.emplace_back(word);
     }
   }
+  if (!history.record && !history.given()) return usage_error("--no-record is for --history=FILE");
+  if (history.given() && !history_available()) {
+    return usage_error("--history: this build keeps no history (it was built without SQLite)");
+  }
   if (list.format || !list.outputs.empty()) {
     Command command = list_command(list, std::move(areas));
     command.node_lists = std::move(node_lists);
+    command.history = history;
     return command;
   }
   if (list.jobs) return usage_error("-j is for list runs: add --format=FORMAT or -o FILE");
@@ -380,7 +409,7 @@ Command parse_words(std::span<const char* const> words) {
   if (list.compact) return usage_error("--compact is for list runs: add --format=json");
   if (list.title) return usage_error("--title is for list runs: add --format=html");
   if (areas.size() > 1) return usage_error(several_areas("one area at a time", areas));
-  Command command{.node_lists = std::move(node_lists)};
+  Command command{.node_lists = std::move(node_lists), .history = history};
   if (!areas.empty()) {
     const char* area = areas.front().c_str();
     command.argument = command_argument(std::span<const char* const>(&area, 1));
@@ -403,10 +432,10 @@ std::string version_line() {
 int run_command_line(Platform& platform, std::span<const char* const> words) {
   Command command = parse_command_line(words);
   if (command.action == Command::Action::kRun) {
-    return run(platform, command.argument, command.node_lists);
+    return run(platform, command.argument, command.node_lists, command.history);
   }
   if (command.action == Command::Action::kList) {
-    return run_list(platform, command.list, command.node_lists);
+    return run_list(platform, command.list, command.node_lists, command.history);
   }
   int status = run_trapped(platform, command.argument, {}, [&] {
     int shown = kCompleteStatus;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/history_option.h"
 #include "listing/list_format.h"
 #include "nodelist/list_entry.h"
 #include "platform/platform.h"
@@ -54,6 +55,7 @@ struct Command {
   ListRequest list{};      // kList
   std::string problem{};   // kUsageError: what is wrong, for the diagnostic
   std::vector<NodeListFile> node_lists{};  // kRun, kList: in the order given
+  HistoryOption history{};                 // kRun, kList: --history, --no-record
   /// The words ask for a list run (a list option, or several areas), rightly or not: a
   /// kUsageError is then told on standard error alone.
   bool list_request = false;

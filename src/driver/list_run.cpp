@@ -14,6 +14,7 @@
 #include "driver/list_output.h"
 #include "driver/node_lists.h"
 #include "driver/run.h"
+#include "driver/run_history.h"
 #include "driver/trap.h"
 #include "listing/list_writer.h"
 #include "nodelist/list_files.h"
@@ -292,7 +293,8 @@ void abandon_all(std::vector<Output>& outputs) {
 }
 
 int list_sequence(Platform& platform, const ListRequest& request,
-                  const std::vector<NodeListFile>& node_lists) {
+                  const std::vector<NodeListFile>& node_lists, const HistoryOption& option,
+                  std::int64_t now) {
   unsigned jobs = request.jobs != 0 ? request.jobs : platform.spare_processors() + 1;
   jobs = std::min(jobs, areas_that_fit(platform, request, node_lists));
   keep_freed_memory();  // each area makes and frees the same tables
@@ -300,6 +302,14 @@ int list_sequence(Platform& platform, const ListRequest& request,
   // The outputs first, before the node lists and the areas: a name one cannot have (a missing
   // or unwritable directory, a FIFO) fails at once, not once every area has been read.
   std::vector<Output> outputs = make_outputs(platform, request);
+  // The history next, before any area is read: a file refused fails at once.
+  std::optional<RunHistory> history;
+  std::vector<AreaSince> since;
+  if (option.given()) {
+    history.emplace(platform, option, now);
+    history->reserve(request.areas.size());
+    since.resize(request.areas.size());
+  }
   std::optional<NodeLists> lists;
   if (!node_lists.empty()) lists.emplace(platform, node_lists, request.keep_going);
   const std::size_t areas = request.areas.size();
@@ -312,7 +322,8 @@ int list_sequence(Platform& platform, const ListRequest& request,
                         .compact = request.compact,
                         .title = request.title,
                         .areas = areas,
-                        .give_back_memory = give_back_freed_memory};
+                        .give_back_memory = give_back_freed_memory,
+                        .history = history ? &since : nullptr};
   std::vector<std::optional<Failure>> failed(areas);  // with -k: the areas that could not be read
   std::vector<AreaCount> counts(areas);
   std::optional<ListNames> names;
@@ -327,6 +338,7 @@ int list_sequence(Platform& platform, const ListRequest& request,
     reading.abandon = [&outputs] { abandon_all(outputs); };
     read_areas(platform, request.areas, jobs, reading, [&](std::size_t i, AreaRead read) {
       if (read.failure) failed[i] = *read.failure;
+      if (history && !read.failure) since[i] = history->area_read(i, request.areas[i], read.count);
       hand_on(outputs, i, request.areas[i], read.failure ? nullptr : &read.count,
               read.failure ? &*read.failure : nullptr);
     });
@@ -336,6 +348,7 @@ int list_sequence(Platform& platform, const ListRequest& request,
       if (read.failure) {
         failed[i] = *read.failure;
       } else {
+        if (history) since[i] = history->area_read(i, request.areas[i], read.count);
         counts[i] = std::move(read.count);
       }
     });
@@ -374,6 +387,13 @@ int list_sequence(Platform& platform, const ListRequest& request,
                    [&](std::size_t o) { outputs[o].attempt([&] { outputs[o].to->flush(); }); },
                    {.stop_at_failure = false});
   flushed.rethrow_first();
+  // The run is recorded once every list is whole and on disk, before any takes its name: a
+  // run that fails or is stopped before here records nothing.
+  if (history &&
+      std::all_of(outputs.begin(), outputs.end(), [](const Output& o) { return o.live(); })) {
+    if (platform.stop_requested()) throw Stopped{};
+    history->record();
+  }
   for (Output& output : outputs) output.attempt([&] { output.to->finish(); });
   int status = kCompleteStatus;
   for (const Output& output : outputs) {
@@ -393,31 +413,25 @@ int refuse_list(Platform& platform, const std::string& problem) {
   return kUsageStatus;
 }
 
-// The last second of the year 9999, the last that RFC 3339 writes.
-constexpr std::int64_t kLastEpochSecond = 253402300799;
-
 }  // namespace
 
 int run_list(Platform& platform, const ListRequest& given,
-             const std::vector<NodeListFile>& node_lists) {
+             const std::vector<NodeListFile>& node_lists, const HistoryOption& history) {
   for (const ListTarget& output : outputs_of(given)) {
     std::string problem = output_problem(platform, output.file, given, node_lists);
     if (!problem.empty()) return refuse_list(platform, problem);
   }
   // The run's time, as the list tells it: now, or what SOURCE_DATE_EPOCH fixes.
   ListRequest request = given;
-  std::int64_t now = platform.seconds_now();
-  if (std::optional<std::string> epoch = platform.environment("SOURCE_DATE_EPOCH")) {
-    std::optional<std::int64_t> fixed = whole_number<std::int64_t>(*epoch);
-    if (!fixed || *fixed > kLastEpochSecond) {
-      return refuse_list(platform, "SOURCE_DATE_EPOCH: '" + *epoch +
-                                       "' is not a whole number of seconds since 1970");
-    }
-    now = *fixed;
+  std::optional<std::int64_t> now = run_seconds(platform);
+  if (!now) {
+    return refuse_list(platform, "SOURCE_DATE_EPOCH: '" +
+                                     platform.environment("SOURCE_DATE_EPOCH").value_or("") +
+                                     "' is not a whole number of seconds since 1970");
   }
-  request.generated = rfc3339_utc(now);
+  request.generated = rfc3339_utc(*now);
   return run_trapped(platform, request.output, {.failure_line = false},
-                     [&] { return list_sequence(platform, request, node_lists); });
+                     [&] { return list_sequence(platform, request, node_lists, history, *now); });
 }
 
 }  // namespace quorvane

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/command_line.h"
+#include "driver/history_option.h"
 #include "platform/platform.h"
 
 namespace quorvane {
@@ -17,7 +18,9 @@ namespace quorvane {
 /// opened before the areas are read and read after them, their warnings go to standard error,
 /// and the list shows who each system is (report lines gain names; tsv and csv columns and
 /// json fields name, location, sysop, status; json the array "lists").
+/// With `history`, each system's rows show its history (list_history.h) and the run is
+/// recorded once the lists are whole, before they are written or renamed (run_history.h).
 int run_list(Platform& platform, const ListRequest& request,
-             const std::vector<NodeListFile>& node_lists = {});
+             const std::vector<NodeListFile>& node_lists = {}, const HistoryOption& history = {});
 
 }  // namespace quorvane

@@ -9,6 +9,7 @@
 #include "driver/diagnostic.h"
 #include "driver/lock_wait_policy.h"
 #include "driver/node_lists.h"
+#include "driver/run_history.h"
 #include "driver/usage_problem.h"
 #include "report/banner.h"
 #include "report/line_writers.h"
@@ -67,7 +68,22 @@ std::vector<std::string> scan_and_name_systems(Platform& platform,
 struct NodeListWork {
   const std::vector<NodeListFile>& files;
   std::vector<std::string> warnings{};
+  const HistoryOption& history;
 };
+
+// The area's count as a list run keeps it, from the classic tally, for the history.
+AreaCount count_of(std::string_view argument, const Tally& tally) {
+  AreaCount count{.area = std::string(argument), .posts = 0, .systems = {}};
+  count.systems.reserve(tally.size());
+  for (std::size_t entry = 0; entry < tally.size(); ++entry) {
+    std::string key(tally.key(entry));
+    const bool gateway = key.find(':') != std::string::npos;
+    count.systems.push_back(
+        {.key = std::move(key), .via_gateway = gateway, .posts = tally.posts(entry)});
+    count.posts += tally.posts(entry);
+  }
+  return count;
+}
 
 int run_sequence(Platform& platform, std::string_view argument, TextStore& store, Tally& tally,
                  WorkFiles& work_files, NodeListWork& lists) {
@@ -75,6 +91,19 @@ int run_sequence(Platform& platform, std::string_view argument, TextStore& store
     std::string problem = not_a_header_name(argument, platform);
     show_usage(platform, problem.empty() ? problem : std::string(kProgramName) + ": " + problem);
     return kUsageStatus;
+  }
+  // The history first, before any area is read: a file refused fails at once.
+  std::optional<RunHistory> history;
+  if (lists.history.given()) {
+    std::optional<std::int64_t> now = run_seconds(platform);
+    if (!now) {
+      show_usage(platform, std::string(kProgramName) + ": SOURCE_DATE_EPOCH: '" +
+                               platform.environment("SOURCE_DATE_EPOCH").value_or("") +
+                               "' is not a whole number of seconds since 1970");
+      return kUsageStatus;
+    }
+    history.emplace(platform, lists.history, *now);
+    history->reserve(1);
   }
   // The area's files first: a name that finds no file leaves the last report as it was.
   std::unique_ptr<File> header = platform.open_read(std::string(argument), Location::kOpenHeader);
@@ -97,23 +126,28 @@ int run_sequence(Platform& platform, std::string_view argument, TextStore& store
     scan_posts(*header, *text, store, tally, {.threads = &platform});
     header->close(Location::kCloseHeader);
   }
+  if (history) history->area_read(0, std::string(argument), count_of(argument, tally));
   report_phase(platform, tally, std::move(unsorted), *report, work_files, suffixes);
   text->close(Location::kCloseText);
   report->close(Location::kCloseReport);
   platform.remove(kSortedName, Location::kDeleteSorted);
   work_files.deleted(WorkFiles::kSorted);
+  if (history) {
+    if (platform.stop_requested()) throw Stopped{};
+    history->record();  // the report whole: the run is recorded, or none of it
+  }
   platform.console().flush();  // a list that standard output could not take is no complete run
   return kCompleteStatus;
 }
 
 }  // namespace
 
-int run(Platform& platform, std::string_view argument,
-        const std::vector<NodeListFile>& node_lists) {
+int run(Platform& platform, std::string_view argument, const std::vector<NodeListFile>& node_lists,
+        const HistoryOption& history) {
   TextStore store;
   Tally tally(store);
   WorkFiles work_files;
-  NodeListWork lists{.files = node_lists};
+  NodeListWork lists{.files = node_lists, .history = history};
   const TrapStyle style{.on_failure =
                             [&](const Failure& failure) {
                               // A full disk first gets back the room of the work files the run

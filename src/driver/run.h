@@ -9,6 +9,7 @@
 #include "core/failure.h"
 #include "driver/command_line.h"
 #include "driver/diagnostic.h"
+#include "driver/history_option.h"
 #include "driver/trap.h"
 #include "platform/platform.h"
 
@@ -30,7 +31,9 @@ void show_list_usage(Platform& platform, std::string_view problem);
 /// the lists read before it too (a failure of either leaves the last report as it was), and
 /// the lines of the systems found gain their names; the lists' warnings go to standard error
 /// at the end of the run.
+/// With `history`, the history is opened before the area, and the run recorded once the
+/// report is whole (run_history.h); the screen and the report do not change.
 int run(Platform& platform, std::string_view argument,
-        const std::vector<NodeListFile>& node_lists = {});
+        const std::vector<NodeListFile>& node_lists = {}, const HistoryOption& history = {});
 
 }  // namespace quorvane
