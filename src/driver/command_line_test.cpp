@@ -162,6 +162,56 @@ TEST(CommandLine, WrongNodeListOptionsNameTheValueAndWhatItMayBe) {
 
 // Which wrong command lines are a list run's (their usage on standard error alone) and which
 // the classic run's (its two lines on standard output).
+// --history and --no-record, for the classic run and list runs alike; --history's value is
+// the next word whatever it looks like.
+TEST(CommandLine, HistoryOptionsGoWithEitherRun) {
+  struct Case {
+    std::vector<const char*> words;
+    Action action;
+    std::string file;
+    bool record;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"--history=h.db", "A.DAT"}, Action::kRun, "h.db", true, ""},
+      {{"--history", "A.DAT", "--no-record", "-f", "tsv", "B.DAT"},
+       Action::kList,
+       "A.DAT",
+       false,
+       ""},
+      {{"-f", "json", "A.DAT", "B.DAT", "--history=h.db"}, Action::kList, "h.db", true, ""},
+      {{"--no-record", "A.DAT"},
+       Action::kUsageError,
+       "",
+       true,
+       "--no-record is for --history=FILE"},
+      {{"A.DAT", "--history"},
+       Action::kUsageError,
+       "",
+       true,
+       "option '--history' needs a value (see quorvane --help)"},
+      {{"--history=", "A.DAT"},
+       Action::kUsageError,
+       "",
+       true,
+       "--history needs the history's file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    Command command = parse(c.words);
+    EXPECT_EQ(command.action, c.action);
+    EXPECT_EQ(command.problem, c.problem);
+    EXPECT_EQ(command.history.file, c.file);
+    if (c.action != Action::kUsageError) {
+      EXPECT_EQ(command.history.record, c.record);
+    }
+  }
+  // Its value is no area: the classic run still has one, and a list run is not asked for.
+  Command classic = parse({"--history", "B.DAT", "A.DAT"});
+  EXPECT_EQ(classic.action, Action::kRun);
+  EXPECT_EQ(classic.argument, "A.DAT");
+}
+
 TEST(CommandLine, AWrongCommandLineIsAListRunsWhenItAsksForOne) {
   const std::pair<std::vector<const char*>, bool> cases[] = {
       {{"--format=JSON", "A.DAT", "B.DAT"}, true},
@@ -174,6 +224,8 @@ TEST(CommandLine, AWrongCommandLineIsAListRunsWhenItAsksForOne) {
       {{"--bogus", "A.DAT"}, false},
       {{"--bbslist=Fido=F", "A.DAT"}, false},
       {{"A.DAT", "--nodelist"}, false},
+      {{"--history", "A.DAT", "--bogus", "B.DAT"}, false},
+      {{"--no-record", "A.DAT"}, false},
   };
   for (const auto& [words, list_request] : cases) {
     SCOPED_TRACE(::testing::PrintToString(words));
