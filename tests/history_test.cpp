@@ -119,6 +119,42 @@ TEST_F(HistoryTest, ThreeRunsShowWhoCameWhoWentWhoPostsMoreFewerOrTheSame) {
   EXPECT_EQ(plain.output.substr(0, plain.output.find('\n')), "area\tnetwork\tnode\tposts\tvia");
 }
 
+// The html page gains a column "Since" (the day the area first listed the system, "new" for
+// one its previous run did not) and, per area, a table of the systems no longer posting.
+TEST_F(HistoryTest, ThePageShowsSinceWhenAndWhoNoLongerPosts) {
+  write_area(dir_.path(), "GENERAL", {{1500, 2}, {1501, 1}});
+  ASSERT_EQ(run({"-f", "tsv", "--history=h.db", "GENERAL.DAT"}, kFirst).status, 0);
+  write_area(dir_.path(), "GENERAL", {{1500, 3}, {1502, 1}});
+  RunResult page = run({"-o", "page.html", "--history=h.db", "GENERAL.DAT"}, kSecond);
+  ASSERT_EQ(page.status, 0) << page.errors;
+  // Every table's rows as the strict parser reads them, the cells joined by "|".
+  TempDir scripts;
+  write_file(scripts.file("rows.py"),
+             "import html5lib, sys\n"
+             "p = html5lib.HTMLParser(strict=True, namespaceHTMLElements=False)\n"
+             "root = p.parse(open(sys.argv[1], encoding='utf-8').read())\n"
+             "for h in root.iter('h3'): print('#', ''.join(h.itertext()))\n"
+             "for t in root.iter('table'):\n"
+             "  print(''.join(t.find('caption').itertext()))\n"
+             "  for r in t.iter('tr'):\n"
+             "    print('|'.join(''.join(c.itertext()) for c in r if c.tag in ('td', 'th')))\n");
+  RunResult rows = run_in(dir_.path(), {.args = {scripts.file("rows.py"), dir_.file("page.html")},
+                                        .program = "/usr/bin/python3"});
+  ASSERT_EQ(rows.status, 0) << rows.errors;
+  const std::string& out = rows.output;
+  EXPECT_NE(out.find("# No longer posting\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Rank|Network|Node|Via|Posts|Share|Bar|Since\n"
+                     "1|VirtualNET|1500|network|3|75.0%||2027-01-03\n"
+                     "2|VirtualNET|1502|network|1|25.0%||2027-01-04 new\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Systems of the previous run of GENERAL.DAT that posted to it no longer\n"
+                     "Network|Node|Via|Posts then|First seen|Last seen\n"
+                     "VirtualNET|1501|network|1|2027-01-03|2027-01-03\n"),
+            std::string::npos)
+      << out;
+}
+
 // An area is known by its header file's real path: a relative name, another letter case or
 // a link to it are the same area; a system by its address, whatever its key's spelling.
 TEST_F(HistoryTest, AnAreaIsItsRealPathAndASystemItsAddress) {

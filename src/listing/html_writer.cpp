@@ -14,8 +14,10 @@
 #include "listing/across_table.h"
 #include "listing/glyph_text.h"
 #include "listing/html_text.h"
+#include "listing/list_history.h"
 #include "listing/list_writer.h"
 #include "listing/system_address.h"
+#include "text/utc_time.h"
 
 namespace quorvane {
 namespace {
@@ -98,7 +100,8 @@ class HtmlWriter : public ListWriter {
   }
 
   std::string area_part(std::size_t index, const AreaCount& count) const override {
-    AreaSummary summary = section_of(index, named_area(count, context_.names));
+    const AreaSince* since = context_.history != nullptr ? &(*context_.history)[index] : nullptr;
+    AreaSummary summary = section_of(index, named_area(count, context_.names), since);
     return kept(index, std::move(summary));
   }
 
@@ -236,8 +239,50 @@ class HtmlWriter : public ListWriter {
     out += "</tbody></table></div></section>\n";
   }
 
-  // The section of the `index`th area, listed as `area`.
-  AreaSummary section_of(std::size_t index, ListedArea area) const {
+  // With a history, the cell of the "Since" column: the day the area first listed the system,
+  // and "new" when its previous run did not.
+  void append_since(std::string& s, const ListedSystem& system) const {
+    if (!system.since) return append_cell(s, "", "");
+    const std::string first = rfc3339_utc(system.since->first_seen);
+    std::string cell = "<time datetime=\"" + first + "\">" + first.substr(0, 10) + "</time>";
+    if (system.since->change == Change::kNew) cell += " new";
+    append_cell(s, "", cell);
+  }
+
+  // With a history, the area's systems that its previous run listed and this one does not.
+  void append_gone(std::string& s, const AreaSummary& summary, const std::string& name,
+                   const AreaSince& since) const {
+    if (since.gone.empty()) return;
+    s += "<h3 id=\"" + summary.id + "-gone\">No longer posting</h3>";
+    s += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-labelledby=\"" + summary.id +
+         "-gc\">";
+    s += "<table><caption id=\"" + summary.id + "-gc\">Systems of the previous run of " + name +
+         " that posted to it no longer</caption><thead><tr>";
+    append_header_cells(s, {"Network", "Node", "Via", "Posts then", "First seen", "Last seen"});
+    s += "</tr></thead><tbody>";
+    for (const ListedSystem& system : gone_rows(since)) {
+      s += "<tr><td>";
+      s += network_name(system.network);
+      s += "</td>";
+      append_cell(s, "node", html_text(glyph_text(system.node, context_.glyphs)));
+      append_cell(s, "", via_name(system.via_gateway));
+      s += "<td class=\"n\">" + std::to_string(system.since->previous.value_or(0)) + "</td>";
+      for (std::int64_t when : {system.since->first_seen, system.since->last_seen}) {
+        const std::string text = rfc3339_utc(when);
+        append_cell(s, "", "<time datetime=\"" + text + "\">" + text.substr(0, 10) + "</time>");
+      }
+      s += "</tr>";
+    }
+    s += "</tbody></table></div>";
+  }
+
+  // The section of the `index`th area, listed as `area`, with its history `since` if any.
+  AreaSummary section_of(std::size_t index, ListedArea area, const AreaSince* since) const {
+    if (since != nullptr) {
+      for (ListedSystem& row : area.systems) {
+        if (const SystemSince* found = since->of(history_identity(row))) row.since = *found;
+      }
+    }
     AreaSummary summary{.name = given_name_text(area.area, context_.glyphs),
                         .posts = area.posts,
                         .systems = area.systems.size()};
@@ -262,6 +307,7 @@ class HtmlWriter : public ListWriter {
     } else {
       append_header_cells(s, {"Rank", "Network", "Node", "Via", "Posts", "Share", "Bar"});
     }
+    if (since != nullptr) append_header_cells(s, {"Since"});
     s += "</tr></thead><tbody>";
     std::map<Network, std::pair<std::size_t, std::uint64_t>> networks;  // systems, posts
     std::unordered_map<std::string, std::size_t> across_at;
@@ -289,6 +335,7 @@ class HtmlWriter : public ListWriter {
       }
       s += "<td class=\"n\">" + std::to_string(system.posts) + "</td>";
       append_share(s, system.posts, area.posts);
+      if (since != nullptr) append_since(s, system);
       s += "</tr>";
       // The last table's row of this system: by its address, or its key where it has none.
       std::string address = system_address(system);
@@ -312,13 +359,17 @@ class HtmlWriter : public ListWriter {
       s += ": " + plural(totals.first, "system", "systems") + "</th><td class=\"n\">" +
            std::to_string(totals.second) + "</td>";
       append_share(s, totals.second, area.posts);
+      if (since != nullptr) s += "<td></td>";
       s += "</tr>";
     }
     s += "<tr><th scope=\"row\" colspan=\"" + std::to_string(label_columns) +
          "\">All: " + plural(area.systems.size(), "system", "systems") + "</th><td class=\"n\">" +
          std::to_string(area.posts) + "</td>";
     append_share(s, area.posts, area.posts);
-    s += "</tr></tfoot></table></div></section>\n";
+    if (since != nullptr) s += "<td></td>";
+    s += "</tr></tfoot></table></div>";
+    if (since != nullptr) append_gone(s, summary, name, *since);
+    s += "</section>\n";
     return summary;
   }
 
