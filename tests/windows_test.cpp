@@ -47,6 +47,26 @@ const std::string kSortedLines =
     "VirtualNET Node  1500           1 Posts\n"
     "WWIVlink   Node  2071           1 Posts\n";
 
+// The Windows build keeps no history: --history is a usage error in either kind of run, and
+// nothing is read or written (the area named does not exist: 53 had it been looked for).
+TEST_F(WindowsRun, HistoryIsAUsageErrorThatTouchesNothing) {
+  const std::vector<std::string> before = dir_.entries();
+  const std::string problem =
+      "quorvane: --history: this build keeps no history (it was built without SQLite)\n"
+      "quorvane: usage: quorvane AREA.DAT, or quorvane --format=FORMAT [-o FILE] AREA.DAT... "
+      "(see quorvane --help)\n";
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--history=h.db", "-o", "list.tsv", "MISSING.DAT"},
+        std::vector<std::string>{"--history=h.db", "--no-record", "-f", "json", "AREA1.DAT"},
+        std::vector<std::string>{"--history=h.db", "MISSING.DAT"}}) {
+    SCOPED_TRACE(args.back());
+    RunResult r = run_in(dir_.path(), {.args = args});
+    EXPECT_EQ(r.status, 2) << r.errors;
+    EXPECT_EQ(r.errors, problem);
+    EXPECT_EQ(dir_.entries(), before);
+  }
+}
+
 TEST_F(WindowsRun, TheSortRunsThroughComspecLessItsLeadingBlanks) {
   RunResult r = run({.extra_env = {std::string("COMSPEC=   ") + kInterpreter}});
   EXPECT_EQ(r.status, 0);
