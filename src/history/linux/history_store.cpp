@@ -131,12 +131,16 @@ class SqliteHistory : public HistoryStore {
 
   AreaPast past(const std::string& path) override {
     std::lock_guard<std::mutex> hold(lock_);
-    return read_past(path, Location::kReadHistory);
+    if (read_version_ < 0) read_version_ = data_version(Location::kReadHistory);
+    Known& known = known_[path];
+    known.past = read_past(path, Location::kReadHistory, &known.id, &known.ids);
+    return known.past;
   }
 
   void record(const RunRecord& run) override {
     std::lock_guard<std::mutex> hold(lock_);
     exec("BEGIN IMMEDIATE", Location::kRecordHistory);
+    reuse_pasts_ = read_version_ >= 0 && data_version(Location::kRecordHistory) == read_version_;
     try {
       Statement& add_run = statement("INSERT INTO runs(at, areas) VALUES(?, ?)");
       bind(add_run, 1, run.time);
@@ -313,6 +317,15 @@ class SqliteHistory : public HistoryStore {
     }
   }
 
+  // What another connection's commits change (PRAGMA data_version): while it stays, what
+  // this one read stands.
+  std::int64_t data_version(Location location) {
+    Statement& version = statement("PRAGMA data_version", location);
+    std::int64_t found = step(version, location) ? integer(version, 0) : 0;
+    step_done(version, location);
+    return found;
+  }
+
   // The area's id (0: none yet) and past.
   AreaPast read_past(const std::string& path, Location location, std::int64_t* id = nullptr,
                      std::vector<std::int64_t>* ids = nullptr) {
@@ -331,7 +344,7 @@ class SqliteHistory : public HistoryStore {
     if (area_id == 0) return past;
     Statement& systems = statement(
         "SELECT id, identity, key, via_gateway, posts, first_seen, last_seen FROM systems"
-        " WHERE area = ? ORDER BY id",
+        " WHERE area = ?",
         location);
     bind(systems, 1, area_id);
     while (step(systems, location)) {
@@ -362,7 +375,16 @@ class SqliteHistory : public HistoryStore {
     constexpr Location at = Location::kRecordHistory;
     std::int64_t area_id = 0;
     std::vector<std::int64_t> ids;
-    AreaPast past = read_past(area.path, at, &area_id, &ids);
+    AreaPast past;
+    auto cached = known_.find(area.path);
+    if (cached != known_.end() && reuse_pasts_) {
+      // Read by past() with nothing committed since: not read again.
+      area_id = cached->second.id;
+      ids = std::move(cached->second.ids);
+      past = std::move(cached->second.past);
+    } else {
+      past = read_past(area.path, at, &area_id, &ids);
+    }
     if (area_id == 0) {
       Statement& add = statement("INSERT INTO areas(path, last_run) VALUES(?, ?)");
       bind(add, 1, area.path);
@@ -426,6 +448,16 @@ class SqliteHistory : public HistoryStore {
   std::mutex lock_;
   std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
   bool has_schema_ = false;
+  // The pasts that past() read, by path, with the rows' ids, for record(); and the data
+  // version then (-1: none read).
+  struct Known {
+    std::int64_t id = 0;
+    std::vector<std::int64_t> ids{};
+    AreaPast past{};
+  };
+  std::unordered_map<std::string, Known> known_;
+  std::int64_t read_version_ = -1;
+  bool reuse_pasts_ = false;
   bool stopped_ = false;
   bool waited_out_ = false;
   std::chrono::steady_clock::time_point wait_started_{};
