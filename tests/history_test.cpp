@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,16 @@ class HistoryTest : public ::testing::Test {
   }
   TempDir dir_;
 };
+
+// `seconds` since 1970 as the lists write them.
+std::string rfc3339_of(std::int64_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  ::gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
 
 // A system's fields as the json list shows them, in the order written.
 std::string fields_of(const ordered_json& system) {
@@ -424,6 +436,63 @@ TEST_F(HistoryTest, AFullDiskDuringTheCommitLeavesTheHistoryAsBefore) {
       << r.errors;
   EXPECT_EQ(r.output, "same\n      \"previous_run\": \"" + kFirstText + "\",\n");
   EXPECT_EQ(::access(dir_.file("list.tsv").c_str(), F_OK), -1);
+}
+
+// A run killed (SIGKILL) at any moment leaves the history as before it or as after it, never
+// between: PRAGMA integrity_check says ok, and the next run sees one state or the other
+// whole (every system's previous posts and the area's previous run of the one or the other).
+TEST_F(HistoryTest, AKillAtAnyMomentLeavesTheHistoryBeforeOrAfterTheRun) {
+  // Two states of one area, each run the other: every system's posts change between them.
+  auto state = [&](int which) {
+    std::vector<std::pair<int, int>> nodes;
+    for (int node = 1; node <= 2000; ++node) nodes.push_back({node, 1 + (node + which) % 2});
+    write_area(dir_.path(), "GENERAL", nodes);
+  };
+  std::int64_t time = 1798995600;
+  state(0);
+  ASSERT_EQ(run({"-f", "tsv", "--history=h.db", "GENERAL.DAT"}, std::to_string(time)).status, 0);
+  int recorded = 0;  // the state the history holds
+  std::int64_t recorded_time = time;
+  std::mt19937 random(35);
+  int after = 0, before = 0;
+  for (int round = 1; round <= 40; ++round) {
+    SCOPED_TRACE(round);
+    const int next = 1 - recorded;
+    state(next);
+    ++time;
+    const int delay_us = static_cast<int>(random() % 60000);
+    const std::string script = "SOURCE_DATE_EPOCH=" + std::to_string(time) +
+                               " \"$1\" -o list.tsv --history=h.db GENERAL.DAT & sleep " +
+                               std::to_string(delay_us / 1e6) + "; kill -9 $! 2>/dev/null; wait";
+    run_in(dir_.path(), {.args = {"-c", script, "sh", test_binary()}, .program = "/bin/sh"});
+    ASSERT_EQ(python("c = sqlite3.connect(path)\n"
+                     "print(c.execute('pragma integrity_check').fetchone()[0])\n"),
+              "ok\n");
+    RunResult look = run({"-f", "json", "--history=h.db", "--no-record", "GENERAL.DAT"},
+                         std::to_string(time + 1));
+    ASSERT_EQ(look.status, 0) << look.errors;
+    const ordered_json area = ordered_json::parse(look.output).at("areas").at(0);
+    const std::string previous_run = area.at("previous_run");
+    const bool killed_run_recorded = previous_run == rfc3339_of(time);
+    if (!killed_run_recorded) {
+      EXPECT_EQ(previous_run, rfc3339_of(recorded_time));
+    }
+    const int holds = killed_run_recorded ? next : recorded;
+    ASSERT_EQ(area.at("systems").size(), 2000u);
+    for (const ordered_json& system : area.at("systems")) {
+      const int node = std::stoi(system.at("node").get<std::string>());
+      ASSERT_EQ(system.at("previous"), 1 + (node + holds) % 2) << system.dump();
+    }
+    if (killed_run_recorded) {
+      recorded = next, recorded_time = time;
+      ++after;
+    } else {
+      ++before;
+    }
+  }
+  // Both outcomes were met, or the kills did not fall where they could tell.
+  EXPECT_GT(after, 0);
+  EXPECT_GT(before, 0);
 }
 
 }  // namespace
