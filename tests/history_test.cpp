@@ -313,6 +313,8 @@ TEST_F(HistoryTest, AFileThatIsNoHistoryOfOursIsRefusedAndLeftAsItWas) {
   std::string foreign = good;
   foreign[63] = 0;
   ASSERT_EQ(::mkfifo(dir_.file("fifo.db").c_str(), 0644), 0);
+  // A link planted where SQLite makes its log beside the history.
+  ASSERT_EQ(::symlink("elsewhere", dir_.file("linked.db-wal").c_str()), 0);
   struct Case {
     std::string file;
     std::string bytes;  // written there first, unless empty
@@ -327,6 +329,8 @@ TEST_F(HistoryTest, AFileThatIsNoHistoryOfOursIsRefusedAndLeftAsItWas) {
       {"foreign.db", foreign,
        "is an SQLite database of another program, not a history of quorvane (error 5 at 500)\n"},
       {"fifo.db", "", "access denied (error 75 at 500)\n"},
+      {"linked.db", good,
+       "its -wal file beside it is not a file of the user's (error 75 at 500)\n"},
       {"/dev/null", "", "access denied (error 75 at 500)\n"},
   };
   for (const Case& c : cases) {
@@ -343,6 +347,15 @@ TEST_F(HistoryTest, AFileThatIsNoHistoryOfOursIsRefusedAndLeftAsItWas) {
     RunResult classic = run({"--history=" + c.file, "MISSING.DAT"});
     EXPECT_EQ(classic.status, r.status) << classic.errors;
   }
+  EXPECT_EQ(::access(dir_.file("elsewhere").c_str(), F_OK), -1);
+  // The list's output may not be the history itself (status 2, nothing read).
+  RunResult over = run({"-f", "tsv", "-o", "good.db", "--history=good.db", "MISSING.DAT"});
+  EXPECT_EQ(over.status, 2);
+  EXPECT_TRUE(over.errors.starts_with(
+      "quorvane: good.db: the output would replace the history; name the list's own file after "
+      "-o\n"))
+      << over.errors;
+  EXPECT_TRUE(read_file(dir_.file("good.db")) == good);
 }
 
 // A run waits for another that writes to the history as long as the lock wait allows, then

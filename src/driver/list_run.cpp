@@ -150,8 +150,8 @@ bool leads_to(const Platform& platform, const FileFacts& output, const std::stri
 // Why the list may not be written to `output`, before anything is opened: the output is a
 // directory, or one of the run's inputs. Empty when it may.
 std::string output_problem(const Platform& platform, const std::string& output,
-                           const ListRequest& request,
-                           const std::vector<NodeListFile>& node_lists) {
+                           const ListRequest& request, const std::vector<NodeListFile>& node_lists,
+                           const HistoryOption& history) {
   if (output == "-") return {};
   std::optional<FileFacts> there = platform.look_at(output, false);
   if (platform.split_path(output).name.empty() || (there && there->kind == FileKind::kDirectory)) {
@@ -165,6 +165,9 @@ std::string output_problem(const Platform& platform, const std::string& output,
              ": the output would replace a message area's file; name the list's own "
              "file after -o";
     }
+  }
+  if (history.given() && leads_to(platform, *there, history.file, false)) {
+    return output + ": the output would replace the history; name the list's own file after -o";
   }
   for (const NodeListFile& list : node_lists) {
     if (leads_to(platform, *there, list.file, true)) {
@@ -418,7 +421,7 @@ int refuse_list(Platform& platform, const std::string& problem) {
 int run_list(Platform& platform, const ListRequest& given,
              const std::vector<NodeListFile>& node_lists, const HistoryOption& history) {
   for (const ListTarget& output : outputs_of(given)) {
-    std::string problem = output_problem(platform, output.file, given, node_lists);
+    std::string problem = output_problem(platform, output.file, given, node_lists, history);
     if (!problem.empty()) return refuse_list(platform, problem);
   }
   // The run's time, as the list tells it: now, or what SOURCE_DATE_EPOCH fixes.

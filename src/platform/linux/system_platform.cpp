@@ -207,7 +207,18 @@ class PosixPlatform : public Platform {
     if (!make && !look_at_file(path, false)) return std::nullopt;
     WalkedPath where = walk_to_parent(path, LinkTrust::kUserOrRoot, location);
     FdGuard fd(open_report_file(where.directory.get(), where.name, location));
-    return descriptor_path(fd.get(), location);
+    std::string real = descriptor_path(fd.get(), location);
+    // SQLite opens its files beside it by name, FILE-wal and FILE-shm: one there must be a
+    // regular file of the user's or root's, not a link or anything someone else put there.
+    for (const char* beside : {"-wal", "-shm"}) {
+      struct stat st;
+      if (::lstat((real + beside).c_str(), &st) != 0) continue;
+      if (!S_ISREG(st.st_mode) || st.st_nlink > 1 || (st.st_uid != ::geteuid() && st.st_uid != 0)) {
+        throw Failure{code::kAccessDenied, location,
+                      std::string("its ") + beside + " file beside it is not a file of the user's"};
+      }
+    }
+    return real;
   }
 
   std::string real_path(const std::string& path) const override {
