@@ -6,7 +6,7 @@
 
 #include "listing/glyph_text.h"
 #include "listing/json_text.h"
-#include "text/utc_time.h"
+#include "listing/list_history.h"
 
 namespace quorvane {
 namespace {
@@ -130,9 +130,9 @@ void append_system(std::string& out, const RowLayout& layout, const ListedSystem
   if (columns.history && system.since) {
     const SystemSince& since = *system.since;
     out += layout.history[0];
-    append_json_string(out, rfc3339_utc(since.first_seen));
+    append_json_string(out, history_time(since.first_seen));
     out += layout.history[1];
-    append_json_string(out, rfc3339_utc(since.last_seen));
+    append_json_string(out, history_time(since.last_seen));
     if (since.previous) {
       out += layout.history[2];
       append_number(out, *since.previous);

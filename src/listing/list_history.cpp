@@ -1,5 +1,7 @@
 #include "listing/list_history.h"
 
+#include <cstdint>
+
 #include "listing/classic_order.h"
 #include "listing/system_address.h"
 #include "text/utc_time.h"
@@ -9,6 +11,21 @@ namespace quorvane {
 std::string history_identity(const ListedSystem& row) {
   std::string address = system_address(row);
   return address.empty() ? row.node : address;
+}
+
+const std::string& history_time(std::int64_t seconds) {
+  constexpr int kKept = 4;
+  thread_local std::int64_t kept_seconds[kKept] = {INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN};
+  thread_local std::string kept_text[kKept];
+  thread_local int next = 0;
+  for (int k = 0; k < kKept; ++k) {
+    if (kept_seconds[k] == seconds) return kept_text[k];
+  }
+  const int k = next;
+  next = (next + 1) % kKept;
+  kept_seconds[k] = seconds;
+  kept_text[k] = rfc3339_utc(seconds);
+  return kept_text[k];
 }
 
 std::vector<ListedSystem> gone_rows(const AreaSince& since) {

@@ -2,6 +2,7 @@
 // the rows of the systems gone since the area's previous run, which follow the area's others.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ std::string history_identity(const ListedSystem& row);
 
 /// The rows of the systems `since` holds as gone, in the classic order, each with 0 posts.
 std::vector<ListedSystem> gone_rows(const AreaSince& since);
+
+/// `seconds` as RFC 3339 UTC text, as rfc3339_utc() writes it, kept for the next rows: an
+/// area's rows hold few times (its runs), so each is made once a thread rather than per row.
+/// Valid until the thread's next call but three.
+const std::string& history_time(std::int64_t seconds);
 
 /// `area` with its history: each row's `since`, the gone rows after the others, and the
 /// area's previous run.

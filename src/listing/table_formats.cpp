@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "listing/glyph_text.h"
-#include "text/utc_time.h"
+#include "listing/list_history.h"
 
 namespace quorvane {
 namespace {
@@ -78,9 +78,9 @@ void append_row_rest(std::string& out, const ListedSystem& system, const ListCol
     const SystemSince none;
     const SystemSince& since = system.since ? *system.since : none;
     out += s;
-    if (system.since) out += rfc3339_utc(since.first_seen);
+    if (system.since) out += history_time(since.first_seen);
     out += s;
-    if (system.since) out += rfc3339_utc(since.last_seen);
+    if (system.since) out += history_time(since.last_seen);
     out += s;
     if (since.previous) {
       out.append(digits, std::to_chars(digits, digits + sizeof digits, *since.previous).ptr);
