@@ -309,7 +309,7 @@ int list_sequence(Platform& platform, const ListRequest& request,
   std::optional<RunHistory> history;
   std::vector<AreaSince> since;
   if (option.given()) {
-    history.emplace(platform, option, now);
+    history.emplace(platform, option, now, true);
     history->reserve(request.areas.size());
     since.resize(request.areas.size());
   }

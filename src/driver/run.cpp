@@ -102,7 +102,7 @@ int run_sequence(Platform& platform, std::string_view argument, TextStore& store
                                "' is not a whole number of seconds since 1970");
       return kUsageStatus;
     }
-    history.emplace(platform, lists.history, *now);
+    history.emplace(platform, lists.history, *now, false);
     history->reserve(1);
   }
   // The area's files first: a name that finds no file leaves the last report as it was.

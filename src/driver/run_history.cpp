@@ -28,7 +28,8 @@ std::optional<std::int64_t> run_seconds(const Platform& platform) {
   return fixed;
 }
 
-RunHistory::RunHistory(Platform& platform, const HistoryOption& option, std::int64_t run_time)
+RunHistory::RunHistory(Platform& platform, const HistoryOption& option, std::int64_t run_time,
+                       bool check_beside)
     : platform_(platform), option_(option), run_time_(run_time) {
   try {
     std::optional<std::string> real =
@@ -36,9 +37,10 @@ RunHistory::RunHistory(Platform& platform, const HistoryOption& option, std::int
     if (!real) return;
     LockWait wait = report_lock_wait(platform, option.file, Location::kOpenHistory);
     store_ = open_history(*real, option.file, option.record,
-                          {.seconds = wait.seconds, .on_wait = wait.on_wait, .stop = [&platform] {
-                             return platform.stop_requested();
-                           }});
+                          {.seconds = wait.seconds,
+                           .on_wait = wait.on_wait,
+                           .stop = [&platform] { return platform.stop_requested(); },
+                           .threads = check_beside ? &platform : nullptr});
   } catch (Failure& failure) {
     if (failure.file.empty()) failure.file = option.file;
     throw;
@@ -56,7 +58,8 @@ AreaSince RunHistory::area_read(std::size_t index, const std::string& area,
 }
 
 void RunHistory::record() {
-  if (!option_.record || !store_) return;
+  if (!store_) return;
+  if (!option_.record) return store_->check();
   RunRecord run{.time = run_time_};
   for (std::optional<RunArea>& area : areas_) {
     if (area) run.areas.push_back(std::move(*area));

@@ -22,7 +22,10 @@ class RunHistory {
  public:
   /// Opens `option.file` (500) for a run at `run_time` (seconds since 1970): made on first
   /// use when recording; with --no-record a missing file is an empty history, not made.
-  RunHistory(Platform& platform, const HistoryOption& option, std::int64_t run_time);
+  /// With `check_beside`, the check of the whole file runs beside the areas' reading and
+  /// is told before the record (a list run's many areas); else at the open.
+  RunHistory(Platform& platform, const HistoryOption& option, std::int64_t run_time,
+             bool check_beside);
 
   /// The history of the area named `area` (as given) whose count is `count`, against its
   /// past; what the run would record of it is kept as the `index`th area of `areas` (given
@@ -32,8 +35,8 @@ class RunHistory {
   /// Room for `areas` areas' records.
   void reserve(std::size_t areas) { areas_.resize(areas); }
 
-  /// Records the areas read (those area_read() was given) in one transaction, unless
-  /// --no-record.
+  /// Records the areas read (those area_read() was given) in one transaction; with
+  /// --no-record, only waits for the check of the file (a failure at 500 when it fails).
   void record();
 
  private:

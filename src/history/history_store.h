@@ -11,6 +11,7 @@
 #include <string>
 
 #include "history/area_since.h"
+#include "platform/threads.h"
 
 namespace quorvane {
 
@@ -22,6 +23,9 @@ struct HistoryWait {
   double seconds = 0;             // how long before the run gives up (75)
   std::function<void()> on_wait;  // called once as the wait starts, if set
   std::function<bool()> stop;     // the stop key: the wait ends with Stopped
+  /// Where the check of the whole file (PRAGMA quick_check) runs beside the run's reading,
+  /// on a connection of its own; none: at the open.
+  Threads* threads = nullptr;
 };
 
 class HistoryStore {
@@ -34,6 +38,10 @@ class HistoryStore {
   /// may have recorded since the pasts were read): a failure at 502 while the rows are
   /// written, at 503 for the commit, and the history as before the run.
   virtual void record(const RunRecord& run) = 0;
+  /// Waits for the check of the file, when it runs beside the run: a file that fails it is
+  /// a failure at 500. record() makes it first; a run that records nothing makes it before
+  /// its lists are written.
+  virtual void check() = 0;
 };
 
 /// Whether this build keeps a history (a build without SQLite refuses --history).
@@ -44,7 +52,7 @@ bool history_available();
 /// new file is given the schema and the database is put in WAL mode; without, nothing is
 /// written to it. A file that is not an SQLite database, another program's database, a
 /// schema other than kHistorySchema or a database that fails `PRAGMA quick_check` is a
-/// failure at 500, the file unchanged.
+/// failure at 500, the file unchanged (with `wait.threads`, the check is told by check()).
 std::unique_ptr<HistoryStore> open_history(const std::string& real_path, const std::string& shown,
                                            bool recording, const HistoryWait& wait);
 

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "core/failure.h"
@@ -111,7 +113,6 @@ class SqliteHistory : public HistoryStore {
     sql_.sqlite3_extended_result_codes(db_, 1);
     check(opened, Location::kOpenHistory);
     sql_.sqlite3_busy_handler(db_, &SqliteHistory::busy, this);
-    check_file();
     int version = schema_version();
     if (version == 0 && !has_tables()) {
       if (recording) make_schema();
@@ -123,8 +124,18 @@ class SqliteHistory : public HistoryStore {
              std::to_string(kHistorySchema));
     }
     exec("PRAGMA synchronous=FULL", Location::kOpenHistory);
+    // Last, once a new history has its schema and WAL mode, which another connection would
+    // keep it from taking.
+    if (wait.threads != nullptr) {
+      // The whole file is checked on a connection of its own while the run reads its areas
+      // (bench/README.md, "History checked beside the reading").
+      checker_ = wait.threads->start_thread([this, real_path] { check_beside(real_path); });
+    } else {
+      check_file(db_);
+    }
   }
   ~SqliteHistory() override {
+    if (checker_.joinable()) checker_.join();
     statements_.clear();
     if (db_ != nullptr) sql_.sqlite3_close_v2(db_);
   }
@@ -137,7 +148,13 @@ class SqliteHistory : public HistoryStore {
     return known.past;
   }
 
+  void check() override {
+    if (checker_.joinable()) checker_.join();
+    if (check_failure_) throw *check_failure_;
+  }
+
   void record(const RunRecord& run) override {
+    check();
     std::lock_guard<std::mutex> hold(lock_);
     exec("BEGIN IMMEDIATE", Location::kRecordHistory);
     reuse_pasts_ = read_version_ >= 0 && data_version(Location::kRecordHistory) == read_version_;
@@ -261,12 +278,48 @@ class SqliteHistory : public HistoryStore {
                                           static_cast<std::size_t>(length));
   }
 
-  // The file is an SQLite database that passes the quick check.
-  void check_file() {
-    Statement& quick = statement("PRAGMA quick_check", Location::kOpenHistory);
+  // The quick check on a connection of its own, its failure kept for check().
+  void check_beside(const std::string& real_path) {
+    sqlite3* db = nullptr;
+    int opened = sql_.sqlite3_open_v2(real_path.c_str(), &db,
+                                      SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    try {
+      if (db == nullptr) throw Failure{code::kOutOfMemory, Location::kOpenHistory, {}, shown_};
+      if (opened != SQLITE_OK) {
+        throw Failure{failure_code(opened), Location::kOpenHistory, sql_.sqlite3_errmsg(db),
+                      shown_};
+      }
+      check_file(db);
+    } catch (const Failure& failure) {
+      check_failure_ = failure;
+    } catch (...) {
+      check_failure_ = Failure{code::kOtherError, Location::kOpenHistory, {}, shown_};
+    }
+    if (db != nullptr) sql_.sqlite3_close_v2(db);
+  }
+
+  // The file `db` is open on is an SQLite database that passes the quick check.
+  void check_file(sqlite3* db) {
+    sqlite3_stmt* quick = nullptr;
+    int result = sql_.sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &quick, nullptr);
     std::string first;
-    while (step(quick, Location::kOpenHistory)) {
-      if (first.empty()) first = text(quick, 0);
+    while (result == SQLITE_OK || result == SQLITE_ROW) {
+      result = sql_.sqlite3_step(quick);
+      if (result == SQLITE_ROW && first.empty()) {
+        const unsigned char* says = sql_.sqlite3_column_text(quick, 0);
+        first = says != nullptr ? reinterpret_cast<const char*>(says) : "";
+      }
+    }
+    sql_.sqlite3_finalize(quick);
+    if (result != SQLITE_DONE) {
+      const int base = result & 0xff;
+      std::string says = sql_.sqlite3_errmsg(db);
+      if (base == SQLITE_NOTADB) {
+        says = "is not an SQLite database, so not a history of quorvane";
+      } else if (base == SQLITE_CORRUPT) {
+        says = "is damaged (" + says + "); move it aside and keep a new history";
+      }
+      throw Failure{failure_code(result), Location::kOpenHistory, says, shown_};
     }
     if (first != "ok") {
       throw Failure{
@@ -458,6 +511,8 @@ class SqliteHistory : public HistoryStore {
   std::unordered_map<std::string, Known> known_;
   std::int64_t read_version_ = -1;
   bool reuse_pasts_ = false;
+  std::thread checker_;                   // the check beside the run, while it runs
+  std::optional<Failure> check_failure_;  // what it found
   bool stopped_ = false;
   bool waited_out_ = false;
   std::chrono::steady_clock::time_point wait_started_{};
