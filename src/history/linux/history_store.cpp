@@ -137,7 +137,6 @@ class SqliteHistory : public HistoryStore {
   ~SqliteHistory() override {
     if (checker_.joinable()) checker_.join();
     statements_.clear();
-    if (db_ != nullptr) sql_.sqlite3_close_v2(db_);
   }
 
   AreaPast past(const std::string& path) override {
@@ -497,7 +496,15 @@ class SqliteHistory : public HistoryStore {
   const LibSqlite& sql_;
   std::string shown_;
   HistoryWait wait_;
-  sqlite3* db_ = nullptr;
+  // The connection, closed last (after the statements), also when the open fails.
+  struct Connection {
+    const LibSqlite& sql;
+    sqlite3* db = nullptr;
+    ~Connection() {
+      if (db != nullptr) sql.sqlite3_close_v2(db);
+    }
+  } connection_{sql_};
+  sqlite3*& db_ = connection_.db;
   std::mutex lock_;
   std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
   bool has_schema_ = false;
