@@ -79,7 +79,7 @@ char* put_quoted(char* at, std::string_view text) {
 }
 
 // The row of `system` appended in one piece, laid out in a buffer of its own, for a row of
-// printable ASCII without identity fields, a node of up to kNodeAtOnce bytes: the most
+// printable ASCII without identity or history fields, a node of up to kNodeAtOnce bytes: the most
 // rows, which are otherwise a dozen appends each (bench/README.md, "JSON rows laid out at
 // once"). False, nothing appended, for any other row.
 bool json_row_at_once(std::string& out, const RowLayout& layout, const ListedSystem& system) {
@@ -108,7 +108,8 @@ bool json_row_at_once(std::string& out, const RowLayout& layout, const ListedSys
 
 void append_system(std::string& out, const RowLayout& layout, const ListedSystem& system,
                    const ListColumns& columns, const Cp437Glyphs& glyphs, std::string& scratch) {
-  if (!(columns.identity && system.identity) && json_row_at_once(out, layout, system)) return;
+  const bool plain = !(columns.identity && system.identity) && !(columns.history && system.since);
+  if (plain && json_row_at_once(out, layout, system)) return;
   out += layout.first;
   append_json_string(out, network_name(system.network));
   out += layout.node;
