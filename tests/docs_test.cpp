@@ -239,7 +239,8 @@ TEST(Docs, TheHourlyPageScriptPublishesTheListsWhole) {
     ASSERT_EQ(direct.status, 0) << direct.errors;
     EXPECT_EQ(read_file(page.file("areas." + std::string(format))), direct.output) << format;
   }
-  EXPECT_NE(read_file(page.file("areas.csv")).find("AREA2.DAT,Fido,1:105/42,3,gateway,The Answer"),
+  EXPECT_NE(read_file(page.file("areas.csv"))
+                .find("AREA2.DAT,Fido,1:105/42,3,gateway,1:105/42,The Answer"),
             std::string::npos);
   // A list run writes nothing beside the areas.
   EXPECT_EQ(areas.entries(),

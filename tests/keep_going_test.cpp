@@ -80,7 +80,8 @@ TEST_F(KeepGoingTest, AnAreaThatFailsStandsInTheListWithItsErrorAndTheStatusIsTh
   EXPECT_EQ(tsv.status, 3);
   EXPECT_EQ(tsv.errors, kShortFailure);
   EXPECT_EQ(tsv.output.find("SHORT.DAT"), std::string::npos);
-  EXPECT_NE(tsv.output.find("SYSOPS.DAT\tVirtualNET\t7\t2\tnetwork\n"), std::string::npos);
+  EXPECT_NE(tsv.output.find("SYSOPS.DAT\tVirtualNET\t7\t2\tnetwork\t@7.VirtualNET\n"),
+            std::string::npos);
 }
 
 TEST_F(KeepGoingTest, EveryFailedAreaIsNamedInTheOrderGiven) {
@@ -88,7 +89,7 @@ TEST_F(KeepGoingTest, EveryFailedAreaIsNamedInTheOrderGiven) {
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.errors,
             "quorvane: MISSING.DAT: no such file (error 53 at 110)\n" + std::string(kShortFailure));
-  EXPECT_NE(r.output.find("GENERAL.DAT,Fido,1:105/42,3,gateway"), std::string::npos);
+  EXPECT_NE(r.output.find("GENERAL.DAT,Fido,1:105/42,3,gateway,1:105/42"), std::string::npos);
 }
 
 TEST_F(KeepGoingTest, AMissingNodeListIsAWarningAndTheListHasNoNames) {

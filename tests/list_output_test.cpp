@@ -246,7 +246,8 @@ TEST_F(ListOutputTest, AListFromWhichNoEntryWasReadIsWarnedOf) {
             "quorvane: FSXNET.220: no BBS list entry read; is it a BBS list?\n"
             "quorvane: NODELIST.184: no BBS list entry read; is it a BBS list?\n"
             "quorvane: EMPTY.184: no nodelist entry read; is it a nodelist?\n");
-  EXPECT_NE(r.output.find("GENERAL.DAT\tVirtualNET\t1500\t18\tnetwork\t\t\t\tunlisted\n"),
+  EXPECT_NE(r.output.find(
+                "GENERAL.DAT\tVirtualNET\t1500\t18\tnetwork\t@1500.VirtualNET\t\t\t\tunlisted\n"),
             std::string::npos)
       << r.output;
   // A list that holds entries, none of them wanted, is no cause for a warning.
@@ -302,8 +303,8 @@ TEST_F(ListOutputTest, AnAreasNameStandsAsGiven) {
   RunResult csv = run({"-f", "csv", area});
   RunResult json = run({"-f", "json", area});
   EXPECT_EQ(tsv.status + csv.status + json.status, 0) << tsv.errors << csv.errors << json.errors;
-  EXPECT_EQ(lines_of(tsv.output).at(1), area + "\tVirtualNET\t7\t1\tnetwork");
-  EXPECT_EQ(lines_of(csv.output).at(1), area + ",VirtualNET,7,1,network\r");
+  EXPECT_EQ(lines_of(tsv.output).at(1), area + "\tVirtualNET\t7\t1\tnetwork\t@7.VirtualNET");
+  EXPECT_EQ(lines_of(csv.output).at(1), area + ",VirtualNET,7,1,network,@7.VirtualNET\r");
   EXPECT_EQ(nlohmann::json::parse(json.output)["areas"][0]["area"], area);
   const std::string latin1 =
       "\xdc"
@@ -314,7 +315,7 @@ TEST_F(ListOutputTest, AnAreasNameStandsAsGiven) {
   EXPECT_EQ(other.status, 0) << other.errors;
   EXPECT_EQ(lines_of(other.output).at(1),
             "\xe2\x96\x84"
-            "bersicht/SYSOPS.DAT\tVirtualNET\t7\t1\tnetwork");
+            "bersicht/SYSOPS.DAT\tVirtualNET\t7\t1\tnetwork\t@7.VirtualNET");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace {
 
 using Contents = std::map<std::string, std::string>;
 
-const std::string kTsvHeader = "area\tnetwork\tnode\tposts\tvia\n";
+const std::string kTsvHeader = "area\tnetwork\tnode\tposts\tvia\taddress\n";
 
 // Reads a TSV, a CSV and a JSON list with Python's own parsers (strict UTF-8), checks that
 // they hold the same rows, that CSV lines end CR LF and TSV lines LF, that no field holds a
@@ -41,11 +41,12 @@ tsv_rows = [line.split('\t') for line in tsv_bytes.decode('utf-8').split('\n')[:
 csv_rows = list(csv.reader(open(sys.argv[2], newline='', encoding='utf-8', errors='strict')))
 doc = json.load(open(sys.argv[3], encoding='utf-8'))
 if doc['version'] != 1: problems.append('version %r' % doc['version'])
-json_rows = [['area', 'network', 'node', 'posts', 'via']]
+json_rows = [['area', 'network', 'node', 'posts', 'via', 'address']]
 for area in doc['areas']:
     if area['posts'] != sum(s['posts'] for s in area['systems']): problems.append('area posts')
     for s in area['systems']:
-        json_rows.append([area['area'], s['network'], s['node'], str(s['posts']), s['via']])
+        json_rows.append([area['area'], s['network'], s['node'], str(s['posts']), s['via'],
+                          s['address']])
 for name, rows in (('csv', csv_rows), ('json', json_rows)):
     if rows != tsv_rows: problems.append(name + ' rows differ from tsv: %r / %r' % (rows, tsv_rows))
 for row in tsv_rows:
@@ -85,16 +86,16 @@ TEST_F(ListRunTest, EachFormatOfTheSampleAreaParsesBackToTheSameRows) {
   std::string tsv;
   EXPECT_EQ(parsed_back({"AREA1.DAT"}, tsv), "same 10\n");
   EXPECT_EQ(tsv, kTsvHeader +
-                     "AREA1.DAT\tFido\t1:105/42\t3\tgateway\n"
-                     "AREA1.DAT\tFido\t2:250/1200.15\t2\tgateway\n"
-                     "AREA1.DAT\tFido\t3:633/410\t1\tgateway\n"
-                     "AREA1.DAT\tVirtualNET\t0\t1\tgateway\n"
-                     "AREA1.DAT\tVirtualNET\t7\t1\tnetwork\n"
-                     "AREA1.DAT\tVirtualNET\t1500\t18\tnetwork\n"
-                     "AREA1.DAT\tWWIVlink\t1\t1\tnetwork\n"
-                     "AREA1.DAT\tWWIVlink\t2071\t9\tnetwork\n"
-                     "AREA1.DAT\tWWIVnet\t0\t1\tnetwork\n"
-                     "AREA1.DAT\tWWIVnet\t2000\t5\tnetwork\n");
+                     "AREA1.DAT\tFido\t1:105/42\t3\tgateway\t1:105/42\n"
+                     "AREA1.DAT\tFido\t2:250/1200.15\t2\tgateway\t2:250/1200.15\n"
+                     "AREA1.DAT\tFido\t3:633/410\t1\tgateway\t3:633/410\n"
+                     "AREA1.DAT\tVirtualNET\t0\t1\tgateway\t@0.VirtualNET\n"
+                     "AREA1.DAT\tVirtualNET\t7\t1\tnetwork\t@7.VirtualNET\n"
+                     "AREA1.DAT\tVirtualNET\t1500\t18\tnetwork\t@1500.VirtualNET\n"
+                     "AREA1.DAT\tWWIVlink\t1\t1\tnetwork\t@1.WWIVlink\n"
+                     "AREA1.DAT\tWWIVlink\t2071\t9\tnetwork\t@2071.WWIVlink\n"
+                     "AREA1.DAT\tWWIVnet\t0\t1\tnetwork\t@0.WWIVnet\n"
+                     "AREA1.DAT\tWWIVnet\t2000\t5\tnetwork\t@2000.WWIVnet\n");
   // Standard output holds the same list and nothing else; the run leaves no file behind.
   const Contents before = dir_.contents();
   RunResult r = run({"--format=tsv", "AREA1.DAT"});
@@ -166,9 +167,9 @@ TEST_F(ListRunTest, AreasBeyondTheClassicLimitsAndEqualKeysOfBothKinds) {
   std::string tsv;
   EXPECT_EQ(parsed_back({"POSTS.DAT", "SYSTEMS.DAT"}, tsv), "same 6003\n");
   EXPECT_EQ(tsv.substr(0, tsv.find("SYSTEMS.DAT")),
-            kTsvHeader + "POSTS.DAT\tVirtualNET\t3\t1\tgateway\n" +
-                "POSTS.DAT\tVirtualNET\t1500\t2\tgateway\n" +
-                "POSTS.DAT\tVirtualNET\t1500\t40000\tnetwork\n");
+            kTsvHeader + "POSTS.DAT\tVirtualNET\t3\t1\tgateway\t@3.VirtualNET\n" +
+                "POSTS.DAT\tVirtualNET\t1500\t2\tgateway\t@1500.VirtualNET\n" +
+                "POSTS.DAT\tVirtualNET\t1500\t40000\tnetwork\t@1500.VirtualNET\n");
   RunResult report = run({"-o", "-", "POSTS.DAT"});
   EXPECT_EQ(report.status, 0);
   EXPECT_NE(report.output.find("VirtualNET Node     3           1 Posts\r\n"), std::string::npos)
@@ -282,7 +283,7 @@ TEST_F(ListRunTest, AReadOnlyCurrentDirectoryIsNoHindrance) {
   RunResult r = run({"-f", "csv", "AREA1.DAT"}, drop_root);
   ::chmod(dir_.path().c_str(), 0755);
   EXPECT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(r.output.substr(0, 29), "area,network,node,posts,via\r\n");
+  EXPECT_EQ(r.output.substr(0, 37), "area,network,node,posts,via,address\r\n");
   EXPECT_EQ(r.errors, "");
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin"}));
 }

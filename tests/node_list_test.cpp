@@ -114,27 +114,33 @@ TEST_F(NodeListTest, TsvAndCsvGainTheFourColumns) {
   RunResult tsv = run(with_lists({"--format=tsv", "AREA1.DAT"}));
   EXPECT_EQ(tsv.status, 0);
   const std::vector<std::string> expected = {
-      "area\tnetwork\tnode\tposts\tvia\tname\tlocation\tsysop\tstatus",
-      "AREA1.DAT\tFido\t  1:105/43 \t1\tgateway\tQuiet Place\tSalem OR\tHidden Keeper\tpvt",
-      "AREA1.DAT\tFido\t1:105/42\t1\tgateway\tThe Answer\tBeaverton OR\tArthur Dent\tlisted",
-      "AREA1.DAT\tFido\t1:105/99\t1\tgateway\t\t\t\tunlisted",
-      "AREA1.DAT\tFido\t2:250/1200.15\t1\tgateway\tPoint Fifteen\tKew\tPoint Keeper\tlisted",
-      "AREA1.DAT\tFido\t2:250/1200.16\t1\tgateway\tBoss Board\tLondon\tBoss Keeper\tpoint of boss",
-      "AREA1.DAT\tFido\tno:address\t1\tgateway\t\t\t\tnot an address",
-      "AREA1.DAT\tVirtualNET\t1500\t3\tnetwork\tFifteen Ä\t\t\tlisted",
-      "AREA1.DAT\tWWIVlink\t2071\t1\tnetwork\t\t\t\t",
-      "AREA1.DAT\tWWIVnet\t2000\t1\tnetwork\t\t\t\t",
+      "area\tnetwork\tnode\tposts\tvia\taddress\tname\tlocation\tsysop\tstatus",
+      "AREA1.DAT\tFido\t  1:105/43 \t1\tgateway\t1:105/43\tQuiet Place\tSalem OR\tHidden "
+      "Keeper\tpvt",
+      "AREA1.DAT\tFido\t1:105/42\t1\tgateway\t1:105/42\tThe Answer\tBeaverton OR\tArthur "
+      "Dent\tlisted",
+      "AREA1.DAT\tFido\t1:105/99\t1\tgateway\t1:105/99\t\t\t\tunlisted",
+      "AREA1.DAT\tFido\t2:250/1200.15\t1\tgateway\t2:250/1200.15\tPoint Fifteen\tKew\tPoint "
+      "Keeper\tlisted",
+      "AREA1.DAT\tFido\t2:250/1200.16\t1\tgateway\t2:250/1200.16\tBoss Board\tLondon\tBoss "
+      "Keeper\tpoint of boss",
+      "AREA1.DAT\tFido\tno:address\t1\tgateway\t\t\t\t\tnot an address",
+      "AREA1.DAT\tVirtualNET\t1500\t3\tnetwork\t@1500.VirtualNET\tFifteen Ä\t\t\tlisted",
+      "AREA1.DAT\tWWIVlink\t2071\t1\tnetwork\t@2071.WWIVlink\t\t\t\t",
+      "AREA1.DAT\tWWIVnet\t2000\t1\tnetwork\t@2000.WWIVnet\t\t\t\t",
   };
   EXPECT_EQ(lines_of(tsv.output), expected);
   RunResult csv = run(with_lists({"--format=csv", "AREA1.DAT"}));
   EXPECT_EQ(csv.status, 0);
   const std::vector<std::string> csv_lines = lines_of(csv.output);
   ASSERT_EQ(csv_lines.size(), expected.size());
-  EXPECT_EQ(csv_lines[0], "area,network,node,posts,via,name,location,sysop,status\r");
+  EXPECT_EQ(csv_lines[0], "area,network,node,posts,via,address,name,location,sysop,status\r");
   EXPECT_EQ(csv_lines[5],
-            "AREA1.DAT,Fido,2:250/1200.16,1,gateway,Boss Board,London,Boss Keeper,point of boss\r");
-  EXPECT_EQ(csv_lines[7], "AREA1.DAT,VirtualNET,1500,3,network,Fifteen Ä,,,listed\r");
-  EXPECT_EQ(csv_lines[8], "AREA1.DAT,WWIVlink,2071,1,network,,,,\r");
+            "AREA1.DAT,Fido,2:250/1200.16,1,gateway,2:250/1200.16,Boss Board,London,Boss "
+            "Keeper,point of boss\r");
+  EXPECT_EQ(csv_lines[7],
+            "AREA1.DAT,VirtualNET,1500,3,network,@1500.VirtualNET,Fifteen Ä,,,listed\r");
+  EXPECT_EQ(csv_lines[8], "AREA1.DAT,WWIVlink,2071,1,network,@2071.WWIVlink,,,,\r");
 }
 
 TEST_F(NodeListTest, JsonGainsTheFieldsWhereKnownAndTheListsRead) {
@@ -148,16 +154,18 @@ TEST_F(NodeListTest, JsonGainsTheFieldsWhereKnownAndTheListsRead) {
   const json document = json::parse(r.output);
   const json& systems = document["areas"][0]["systems"];
   EXPECT_EQ(systems[1], json::parse(R"({"network": "Fido", "node": "1:105/42", "posts": 1,
-      "via": "gateway", "name": "The Answer", "location": "Beaverton OR",
+      "via": "gateway", "address": "1:105/42", "name": "The Answer", "location": "Beaverton OR",
       "sysop": "Arthur Dent", "status": "listed"})"));
   EXPECT_EQ(systems[2], json::parse(R"({"network": "Fido", "node": "1:105/99", "posts": 1,
-      "via": "gateway", "status": "unlisted"})"));
+      "via": "gateway", "address": "1:105/99", "status": "unlisted"})"));
   EXPECT_EQ(systems[6], json::parse(R"({"network": "VirtualNET", "node": "1500", "posts": 3,
-      "via": "network", "name": "Fifteen Ä", "status": "listed"})"));
+      "via": "network", "address": "@1500.VirtualNET", "name": "Fifteen Ä", "status": "listed"})"));
   EXPECT_EQ(systems[7], json::parse(R"({"network": "WWIVlink", "node": "2071", "posts": 1,
-      "via": "network"})"));
-  // Laid out as a list without node lists is: the areas' array ends on a line of its own.
-  EXPECT_NE(r.output.find("\n    }\n  ],\n  \"lists\": [\n"), std::string::npos) << r.output;
+      "via": "network", "address": "@2071.WWIVlink"})"));
+  // Laid out as a list without node lists is: the areas' array ends on a line of its own,
+  // the totals after it.
+  EXPECT_NE(r.output.find("\n    }\n  ],\n  \"totals\": {\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\n  },\n  \"lists\": [\n"), std::string::npos) << r.output;
   EXPECT_EQ(document["lists"], json::parse(R"([
       {"file": "NODELIST.184", "kind": "nodelist", "day_number": 184,
        "check_value_matched": false, "entries": 3},
@@ -180,8 +188,9 @@ TEST_F(NodeListTest, TheFirstListGivenWins) {
     EXPECT_EQ(
         lines_of(r.output)[2],
         other_first
-            ? "AREA1.DAT\tFido\t1:105/42\t1\tgateway\tOther Answer\tElsewhere\tOther Keeper\tlisted"
-            : "AREA1.DAT\tFido\t1:105/42\t1\tgateway\tThe Answer\tBeaverton OR\tArthur "
+            ? "AREA1.DAT\tFido\t1:105/42\t1\tgateway\t1:105/42\tOther Answer\tElsewhere\tOther "
+              "Keeper\tlisted"
+            : "AREA1.DAT\tFido\t1:105/42\t1\tgateway\t1:105/42\tThe Answer\tBeaverton OR\tArthur "
               "Dent\tlisted");
   }
 }
@@ -208,11 +217,12 @@ TEST_F(NodeListTest, NodesUnderARegionOrZoneLineAreNamedByTheirOwnNet) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.errors, "");
   const std::vector<std::string> expected = {
-      "area\tnetwork\tnode\tposts\tvia\tname\tlocation\tsysop\tstatus",
-      "REGION.DAT\tFido\t1:10/5\t1\tgateway\tIndependent Board\tEureka CA\tIndie Keeper\tlisted",
-      "REGION.DAT\tFido\t1:105/5\t1\tgateway\t\t\t\tunlisted",
-      "REGION.DAT\tFido\t2:10/7\t1\tgateway\t\t\t\tunlisted",
-      "REGION.DAT\tFido\t2:2/7\t1\tgateway\tZone Two Board\tBrussels\tEuro Sysop\tlisted",
+      "area\tnetwork\tnode\tposts\tvia\taddress\tname\tlocation\tsysop\tstatus",
+      "REGION.DAT\tFido\t1:10/5\t1\tgateway\t1:10/5\tIndependent Board\tEureka CA\tIndie "
+      "Keeper\tlisted",
+      "REGION.DAT\tFido\t1:105/5\t1\tgateway\t1:105/5\t\t\t\tunlisted",
+      "REGION.DAT\tFido\t2:10/7\t1\tgateway\t2:10/7\t\t\t\tunlisted",
+      "REGION.DAT\tFido\t2:2/7\t1\tgateway\t2:2/7\tZone Two Board\tBrussels\tEuro Sysop\tlisted",
   };
   EXPECT_EQ(lines_of(r.output), expected);
 }
@@ -261,14 +271,15 @@ TEST_F(NodeListTest, ALargeNodelistGivesWhatASmallOneWould) {
             "quorvane: NODELIST.BIG: 1 line skipped that did not parse, the first at line " +
                 std::to_string(bad_line) + "\n");
   const std::vector<std::string> expected = {
-      "area\tnetwork\tnode\tposts\tvia\tname\tlocation\tsysop\tstatus",
-      "BIG.DAT\tFido\t1:1/1\t1\tgateway\tBoard 1 1 1\tTown 1\tSysop\tlisted",
-      "BIG.DAT\tFido\t1:100/30\t1\tgateway\tBoard 1 100 30\tTown 100\tSysop\tlisted",
-      "BIG.DAT\tFido\t1:201/1\t1\tgateway\t\t\t\tunlisted",
-      "BIG.DAT\tFido\t2:150/8\t1\tgateway\tBoard 2 150 8\tTown 150\tSysop\tlisted",
-      "BIG.DAT\tFido\t2:199/60.2\t1\tgateway\tBoard 2 199 60\tTown 199\tSysop\tpoint of boss",
-      "BIG.DAT\tFido\t2:200/5\t1\tgateway\tBoard 2 200 5\tTown 200\tSysop\tlisted",
-      "BIG.DAT\tFido\t2:200/60.1\t1\tgateway\tPoint 2 200 60\tKew\tSysop\tlisted",
+      "area\tnetwork\tnode\tposts\tvia\taddress\tname\tlocation\tsysop\tstatus",
+      "BIG.DAT\tFido\t1:1/1\t1\tgateway\t1:1/1\tBoard 1 1 1\tTown 1\tSysop\tlisted",
+      "BIG.DAT\tFido\t1:100/30\t1\tgateway\t1:100/30\tBoard 1 100 30\tTown 100\tSysop\tlisted",
+      "BIG.DAT\tFido\t1:201/1\t1\tgateway\t1:201/1\t\t\t\tunlisted",
+      "BIG.DAT\tFido\t2:150/8\t1\tgateway\t2:150/8\tBoard 2 150 8\tTown 150\tSysop\tlisted",
+      "BIG.DAT\tFido\t2:199/60.2\t1\tgateway\t2:199/60.2\tBoard 2 199 60\tTown 199\tSysop\tpoint "
+      "of boss",
+      "BIG.DAT\tFido\t2:200/5\t1\tgateway\t2:200/5\tBoard 2 200 5\tTown 200\tSysop\tlisted",
+      "BIG.DAT\tFido\t2:200/60.1\t1\tgateway\t2:200/60.1\tPoint 2 200 60\tKew\tSysop\tlisted",
   };
   EXPECT_EQ(lines_of(r.output), expected);
   RunResult json = run({"-f", "json", "--nodelist=NODELIST.BIG", "BIG.DAT"});

@@ -214,10 +214,10 @@ TEST_F(WindowsRun, AListRunReplacesItsFileWhereBackslashesNameIt) {
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.output + r.errors, "");
   EXPECT_EQ(read_file(dir_.file("web/list.tsv")),
-            "area\tnetwork\tnode\tposts\tvia\n"
-            "AREA1.DAT\tVirtualNET\t7\t1\tnetwork\n"
-            "AREA1.DAT\tVirtualNET\t1500\t1\tnetwork\n"
-            "AREA1.DAT\tWWIVlink\t2071\t1\tnetwork\n");
+            "area\tnetwork\tnode\tposts\tvia\taddress\n"
+            "AREA1.DAT\tVirtualNET\t7\t1\tnetwork\t@7.VirtualNET\n"
+            "AREA1.DAT\tVirtualNET\t1500\t1\tnetwork\t@1500.VirtualNET\n"
+            "AREA1.DAT\tWWIVlink\t2071\t1\tnetwork\t@2071.WWIVlink\n");
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"AREA1.DAT", "AREA1.bin", "web"}));
   std::vector<std::string> in_web;
   for (const auto& entry : std::filesystem::directory_iterator(dir_.file("web")))

@@ -7,6 +7,7 @@
 #include "listing/glyph_text.h"
 #include "listing/json_text.h"
 #include "listing/list_history.h"
+#include "listing/system_address.h"
 
 namespace quorvane {
 namespace {
@@ -22,6 +23,7 @@ struct RowLayout {
     node = member + "\"node" + colon;
     posts = member + "\"posts" + colon;
     via = member + "\"via" + colon;
+    address = member + "\"address" + colon;
     for (std::string_view name : {"name", "location", "sysop", "status"}) {
       identity.push_back(member + "\"" + std::string(name) + colon);
     }
@@ -33,7 +35,7 @@ struct RowLayout {
     open_systems = compact ? "[" : "[\n        ";
     close_systems = compact ? "]" : "\n      ]";
   }
-  std::string first, node, posts, via, close, between, open_systems, close_systems;
+  std::string first, node, posts, via, address, close, between, open_systems, close_systems;
   std::vector<std::string> identity;  // name, location, sysop, status
   std::vector<std::string> history;   // first_seen, last_seen, previous, change
 };
@@ -89,8 +91,9 @@ bool json_row_at_once(std::string& out, const RowLayout& layout, const ListedSys
     return false;
   }
   const std::size_t most = layout.first.size() + layout.node.size() + layout.posts.size() +
-                           layout.via.size() + layout.close.size() + network.size() +
-                           system.node.size() + via.size() + 6 + 24;
+                           layout.via.size() + layout.address.size() + layout.close.size() +
+                           network.size() + system.node.size() + via.size() +
+                           system_address_room(system) + 8 + 24;
   char row[512];
   if (most > sizeof row) return false;
   char* at = put(row, layout.first);
@@ -101,6 +104,10 @@ bool json_row_at_once(std::string& out, const RowLayout& layout, const ListedSys
   at = std::to_chars(at, at + 24, system.posts).ptr;
   at = put(at, layout.via);
   at = put_quoted(at, via);
+  at = put(at, layout.address);
+  *at++ = '"';
+  at = put_system_address(at, system);  // digits, ':', '/', '.', '@' and a network's name
+  *at++ = '"';
   at = put(at, layout.close);
   out.append(row, static_cast<std::size_t>(at - row));
   return true;
@@ -118,6 +125,10 @@ void append_system(std::string& out, const RowLayout& layout, const ListedSystem
   append_number(out, system.posts);
   out += layout.via;
   append_json_string(out, via_name(system.via_gateway));
+  out += layout.address;
+  out += '"';
+  append_system_address(out, system);  // digits, ':', '/', '.', '@' and a network's name
+  out += '"';
   if (columns.identity && system.identity) {
     const std::string SystemIdentity::*fields[] = {&SystemIdentity::name, &SystemIdentity::location,
                                                    &SystemIdentity::sysop, &SystemIdentity::status};
@@ -177,7 +188,19 @@ void append_json_area(std::string& out, std::size_t index, const ListedArea& are
         .key("area")
         .string(given_name_text(area.area, glyphs))
         .key("posts")
-        .number(area.posts);
+        .number(area.posts)
+        .key("networks")
+        .begin_object();
+    for (const NetworkTotal& total : network_totals(area)) {
+      json.key(network_name(total.network))
+          .begin_object()
+          .key("systems")
+          .number(total.systems)
+          .key("posts")
+          .number(total.posts)
+          .end_object();
+    }
+    json.end_object();
     if (columns.history && area.previous_run) json.key("previous_run").string(*area.previous_run);
     json.key("systems");
   }
@@ -218,9 +241,20 @@ void append_json_failed_area(std::string& out, std::size_t index, std::string_vi
       .end_object();
 }
 
-std::string json_end(std::size_t areas, const Cp437Glyphs& glyphs, const ListColumns& columns,
-                     std::span<const JsonNodeList> lists, const JsonForm& form) {
+std::string json_end(std::size_t areas, const ListTotals& totals, const Cp437Glyphs& glyphs,
+                     const ListColumns& columns, std::span<const JsonNodeList> lists,
+                     const JsonForm& form) {
   std::string out = areas == 0 || form.compact ? "]" : "\n  ]";
+  out += form.compact ? ",\"totals\":" : ",\n  \"totals\": ";
+  JsonText(out, 1, form.compact)
+      .begin_object()
+      .key("areas")
+      .number(totals.areas)
+      .key("posts")
+      .number(totals.posts)
+      .key("systems")
+      .number(totals.systems)
+      .end_object();
   if (columns.identity) {
     out += form.compact ? ",\"lists\":" : ",\n  \"lists\": ";
     JsonText json(out, 1, form.compact);
@@ -238,7 +272,7 @@ std::string json_list(std::span<const ListedArea> areas, const Cp437Glyphs& glyp
   for (std::size_t i = 0; i < areas.size(); ++i) {
     append_json_area(out, i, areas[i], glyphs, columns, form);
   }
-  return out + json_end(areas.size(), glyphs, columns, lists, form);
+  return out + json_end(areas.size(), list_totals(areas), glyphs, columns, lists, form);
 }
 
 }  // namespace quorvane

@@ -1,7 +1,8 @@
 // The JSON format of a list: one document, each value made with the JSON library,
-//   {"version": 1, "areas": [{"area": ..., "posts": ..., "systems": [
-//     {"network": ..., "node": ..., "posts": ..., "via": ...}, ...]}, ...]}
-// "version" is raised when a field changes its meaning.
+//   {"version": 1, "areas": [{"area": ..., "posts": ..., "networks": {NETWORK: {"systems": ...,
+//     "posts": ...}, ...}, "systems": [{"network": ..., "node": ..., "posts": ..., "via": ...,
+//     "address": ...}, ...]}, ...], "totals": {"areas": ..., "posts": ..., "systems": ...}}
+// "version" is raised when a field changes its meaning; fields are only ever added.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "console/cp437.h"
 #include "core/failure.h"
 #include "listing/list_columns.h"
+#include "listing/list_totals.h"
 #include "listing/listed_area.h"
 
 namespace quorvane {
@@ -54,10 +56,12 @@ void append_json_failed_area(std::string& out, std::size_t index, std::string_vi
                              const Failure& failure, const Cp437Glyphs& glyphs,
                              const JsonForm& form = {});
 
-/// The document's end after `areas` areas: the close of "areas", with `columns.identity` the
-/// array "lists" of `lists`, the close of the document and a line feed.
-std::string json_end(std::size_t areas, const Cp437Glyphs& glyphs, const ListColumns& columns = {},
-                     std::span<const JsonNodeList> lists = {}, const JsonForm& form = {});
+/// The document's end after `areas` areas: the close of "areas", the object "totals" of
+/// `totals`, with `columns.identity` the array "lists" of `lists`, the close of the document
+/// and a line feed.
+std::string json_end(std::size_t areas, const ListTotals& totals, const Cp437Glyphs& glyphs,
+                     const ListColumns& columns = {}, std::span<const JsonNodeList> lists = {},
+                     const JsonForm& form = {});
 
 /// The JSON document of `areas`, in the order given, indented by two blanks and ended by a
 /// line feed. `area`, `node` (and the identity fields, with `columns.identity`: each absent

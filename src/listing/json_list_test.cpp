@@ -39,38 +39,41 @@ TEST(JsonList, ParsesBackToTheAreasAndTheirSystems) {
   EXPECT_TRUE(text.ends_with("}\n"));
   const json document = json::parse(text);
   ASSERT_TRUE(document.is_object());
-  EXPECT_EQ(document.size(), 2u);
+  EXPECT_EQ(document.size(), 3u);
   EXPECT_EQ(document.at("version"), 1);
   const json& listed = document.at("areas");
   ASSERT_EQ(listed.size(), 3u);
   struct System {
     std::string network, node;
     std::uint64_t posts;
-    std::string via;
+    std::string via, address;
   };
-  const std::vector<System> expected = {{"Fido", "1:105/42", 3, "gateway"},
-                                        {"VirtualNET", "1500", 2, "gateway"},
-                                        {"VirtualNET", "1500", 18, "network"},
-                                        {"WWIVlink", "733", 5, "network"},
-                                        {"WWIVnet", "15000", 10, "network"}};
+  const std::vector<System> expected = {{"Fido", "1:105/42", 3, "gateway", "1:105/42"},
+                                        {"VirtualNET", "1500", 2, "gateway", "@1500.VirtualNET"},
+                                        {"VirtualNET", "1500", 18, "network", "@1500.VirtualNET"},
+                                        {"WWIVlink", "733", 5, "network", "@733.WWIVlink"},
+                                        {"WWIVnet", "15000", 10, "network", "@15000.WWIVnet"}};
   EXPECT_EQ(listed[0].at("area"), "AREA1.DAT");
   EXPECT_EQ(listed[0].at("posts"), 38);
   const json& systems = listed[0].at("systems");
   ASSERT_EQ(systems.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(systems[i].size(), 4u);
+    EXPECT_EQ(systems[i].size(), 5u);
     EXPECT_EQ(systems[i].at("network"), expected[i].network);
     EXPECT_EQ(systems[i].at("node"), expected[i].node);
     EXPECT_EQ(systems[i].at("posts").get<std::uint64_t>(), expected[i].posts);
     EXPECT_EQ(systems[i].at("via"), expected[i].via);
+    EXPECT_EQ(systems[i].at("address"), expected[i].address);
   }
-  EXPECT_EQ(listed[1], json::parse(R"({"area": "EMPTY.DAT", "posts": 0, "systems": []})"));
+  EXPECT_EQ(listed[1],
+            json::parse(R"({"area": "EMPTY.DAT", "posts": 0, "networks": {}, "systems": []})"));
   EXPECT_EQ(listed[2].at("posts").get<std::uint64_t>(), 5000000000u);
   EXPECT_EQ(listed[2].at("systems")[0].at("posts").get<std::uint64_t>(), 5000000000u);
   // The fields stand in the order the document describes.
   EXPECT_LT(text.find("\"version\""), text.find("\"areas\""));
   EXPECT_LT(text.find("\"network\""), text.find("\"node\""));
+  EXPECT_LT(text.find("\"areas\""), text.find("\"totals\""));
 }
 
 // The library's layout: two blanks of indent, one field a line, the fields in the order the
@@ -87,25 +90,47 @@ TEST(JsonList, TheDocumentIsIndentedByTwoBlanks) {
     {
       "area": "AREA1.DAT",
       "posts": 21,
+      "networks": {
+        "Fido": {
+          "systems": 1,
+          "posts": 3
+        },
+        "VirtualNET": {
+          "systems": 1,
+          "posts": 18
+        }
+      },
       "systems": [
         {
           "network": "Fido",
           "node": "1:105/42",
           "posts": 3,
-          "via": "gateway"
+          "via": "gateway",
+          "address": "1:105/42"
         },
         {
           "network": "VirtualNET",
           "node": "1500",
           "posts": 18,
-          "via": "network"
+          "via": "network",
+          "address": "@1500.VirtualNET"
         }
       ]
     }
-  ]
+  ],
+  "totals": {
+    "areas": 1,
+    "posts": 21,
+    "systems": 2
+  }
 }
 )");
-  EXPECT_EQ(json_list({}, system_cp437_glyphs()), "{\n  \"version\": 1,\n  \"areas\": []\n}\n");
+  EXPECT_EQ(json_list({}, system_cp437_glyphs()),
+            "{\n  \"version\": 1,\n  \"areas\": [],\n  \"totals\": {\n    \"areas\": 0,\n"
+            "    \"posts\": 0,\n    \"systems\": 0\n  }\n}\n");
+  // Compact, the same document on one line.
+  EXPECT_EQ(json_list(areas, system_cp437_glyphs(), {}, {}, {.compact = true}),
+            nlohmann::ordered_json::parse(json_list(areas, system_cp437_glyphs())).dump() + "\n");
 }
 
 // Any byte of an address or of the area's name comes back as its glyph: the JSON text holds

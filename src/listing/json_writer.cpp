@@ -1,5 +1,5 @@
 // The JSON format's writer: the document's start, each area's object, and its end with the
-// node lists read (json_list.h).
+// totals of the areas whose parts were made and the node lists read (json_list.h).
 #include "listing/json_list.h"
 #include "listing/list_history.h"
 #include "listing/list_writer.h"
@@ -18,6 +18,7 @@ class JsonWriter : public ListWriter {
     std::string part;
     ListedArea area = named_area(count, context_.names);
     if (context_.history != nullptr) add_history(area, (*context_.history)[index]);
+    totals_.add(area);
     append_json_area(part, index, area, context_.glyphs, columns_, form_);
     return part;
   }
@@ -28,14 +29,18 @@ class JsonWriter : public ListWriter {
     return part;
   }
   std::string end(std::size_t areas) const override {
-    if (context_.names == nullptr) return json_end(areas, context_.glyphs, columns_, {}, form_);
-    return json_end(areas, context_.glyphs, columns_, context_.names->lists_read(), form_);
+    const ListTotals totals = totals_.totals();
+    if (context_.names == nullptr)
+      return json_end(areas, totals, context_.glyphs, columns_, {}, form_);
+    return json_end(areas, totals, context_.glyphs, columns_, context_.names->lists_read(), form_);
   }
 
  private:
   const WriterContext context_;
   const ListColumns columns_;
   const JsonForm form_;
+  // The areas' parts are made on several threads at once; the end tells what they held.
+  mutable TotalsTally totals_;
 };
 
 }  // namespace

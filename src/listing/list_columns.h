@@ -11,15 +11,16 @@
 
 namespace quorvane {
 
-/// Which columns beyond area, network, node, posts and via a list shows.
+/// Which columns beyond area, network, node, posts, via and address a list shows.
 struct ListColumns {
   bool identity = false;  // name, location, sysop, status (empty where no list names it)
   bool history = false;   // first_seen, last_seen, previous, change (--history)
 };
 
-/// The names of the columns shown: "area", "network", "node", "posts", "via", then with
-/// `identity` "name", "location", "sysop", "status", then with `history` "first_seen",
-/// "last_seen", "previous", "change".
+/// The names of the columns shown: "area", "network", "node", "posts", "via", "address"
+/// (system_address(): empty where the key is no address), then with `identity` "name",
+/// "location", "sysop", "status", then with `history` "first_seen", "last_seen", "previous",
+/// "change".
 std::vector<std::string_view> column_names(const ListColumns& columns);
 
 /// "gateway" for posts that came through the gateway, "network" otherwise.

@@ -27,6 +27,8 @@ TEST(SystemAddress, EveryFormOfOneNodesKeyGivesOneAddress) {
       {Network::kVirtualNet, "1500", "@1500.VirtualNET"},
       {Network::kWwivNet, "2000", "@2000.WWIVnet"},
       {Network::kWwivLink, "2071", "@2071.WWIVlink"},
+      {Network::kFido, "65535:65535/65535.65535", "65535:65535/65535.65535"},
+      {Network::kFido, "0:0/0", "0:0/0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.node);
@@ -34,6 +36,10 @@ TEST(SystemAddress, EveryFormOfOneNodesKeyGivesOneAddress) {
     system.network = c.network;
     system.node = c.node;
     EXPECT_EQ(system_address(system), c.address);
+    // Written into a row's own buffer, within the room it is given.
+    std::string buffer(system_address_room(system), '#');
+    char* end = put_system_address(buffer.data(), system);
+    EXPECT_EQ(std::string(buffer.data(), end), c.address);
   }
 }
 

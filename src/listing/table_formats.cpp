@@ -5,6 +5,7 @@
 
 #include "listing/glyph_text.h"
 #include "listing/list_history.h"
+#include "listing/system_address.h"
 
 namespace quorvane {
 namespace {
@@ -66,6 +67,8 @@ void append_row_rest(std::string& out, const ListedSystem& system, const ListCol
   out.append(digits, std::to_chars(digits, digits + sizeof digits, system.posts).ptr);
   out += s;
   out += via_name(system.via_gateway);
+  out += s;
+  append_system_address(out, system);  // ASCII, no separator: nothing to quote
   if (columns.identity) {
     const SystemIdentity none;
     const SystemIdentity& identity = system.identity ? *system.identity : none;

@@ -31,25 +31,25 @@ std::vector<ListedArea> two_areas() {
 
 TEST(TableFormats, TsvHasAHeaderAndOneLinePerSystemOfEachArea) {
   EXPECT_EQ(tsv_list(two_areas(), system_cp437_glyphs()),
-            "area\tnetwork\tnode\tposts\tvia\n"
-            "AREA1.DAT\tFido\t1:105/42\t3\tgateway\n"
-            "AREA1.DAT\tVirtualNET\t1500\t2\tgateway\n"
-            "AREA1.DAT\tVirtualNET\t1500\t18\tnetwork\n"
-            "AREA1.DAT\tWWIVlink\t2071\t1\tnetwork\n"
-            "AREA1.DAT\tWWIVnet\t2000\t6\tnetwork\n"
-            "B.DAT\tVirtualNET\t7\t40000\tnetwork\n");
-  EXPECT_EQ(tsv_list({}, system_cp437_glyphs()), "area\tnetwork\tnode\tposts\tvia\n");
+            "area\tnetwork\tnode\tposts\tvia\taddress\n"
+            "AREA1.DAT\tFido\t1:105/42\t3\tgateway\t1:105/42\n"
+            "AREA1.DAT\tVirtualNET\t1500\t2\tgateway\t@1500.VirtualNET\n"
+            "AREA1.DAT\tVirtualNET\t1500\t18\tnetwork\t@1500.VirtualNET\n"
+            "AREA1.DAT\tWWIVlink\t2071\t1\tnetwork\t@2071.WWIVlink\n"
+            "AREA1.DAT\tWWIVnet\t2000\t6\tnetwork\t@2000.WWIVnet\n"
+            "B.DAT\tVirtualNET\t7\t40000\tnetwork\t@7.VirtualNET\n");
+  EXPECT_EQ(tsv_list({}, system_cp437_glyphs()), "area\tnetwork\tnode\tposts\tvia\taddress\n");
 }
 
 TEST(TableFormats, CsvHasTheSameColumnsWithCarriageReturnLineFeed) {
   EXPECT_EQ(csv_list(two_areas(), system_cp437_glyphs()),
-            "area,network,node,posts,via\r\n"
-            "AREA1.DAT,Fido,1:105/42,3,gateway\r\n"
-            "AREA1.DAT,VirtualNET,1500,2,gateway\r\n"
-            "AREA1.DAT,VirtualNET,1500,18,network\r\n"
-            "AREA1.DAT,WWIVlink,2071,1,network\r\n"
-            "AREA1.DAT,WWIVnet,2000,6,network\r\n"
-            "B.DAT,VirtualNET,7,40000,network\r\n");
+            "area,network,node,posts,via,address\r\n"
+            "AREA1.DAT,Fido,1:105/42,3,gateway,1:105/42\r\n"
+            "AREA1.DAT,VirtualNET,1500,2,gateway,@1500.VirtualNET\r\n"
+            "AREA1.DAT,VirtualNET,1500,18,network,@1500.VirtualNET\r\n"
+            "AREA1.DAT,WWIVlink,2071,1,network,@2071.WWIVlink\r\n"
+            "AREA1.DAT,WWIVnet,2000,6,network,@2000.WWIVnet\r\n"
+            "B.DAT,VirtualNET,7,40000,network,@7.VirtualNET\r\n");
 }
 
 // The header and each area's lines made apart, then joined in order, are the whole list.
@@ -79,18 +79,18 @@ TEST(TableFormats, CsvQuotesAFieldHoldingAQuoteOrAComma) {
     std::string area, key, row;
   };
   const Case cases[] = {
-      {"A.DAT", "1:2/3", "A.DAT,Fido,1:2/3,1,gateway"},
-      {"A.DAT", "1:2/3,4", "A.DAT,Fido,\"1:2/3,4\",1,gateway"},
-      {"A.DAT", "\"1:2\"", "A.DAT,Fido,\"\"\"1:2\"\"\",1,gateway"},
-      {"A,B.DAT", "a\"b:,", "\"A,B.DAT\",Fido,\"a\"\"b:,\",1,gateway"},
-      {"A.DAT", " 1:2 ", "A.DAT,Fido, 1:2 ,1,gateway"},    // blanks need no quotes
-      {"A.DAT", "1:2\r\n", "A.DAT,Fido,1:2♪◙,1,gateway"},  // a line end stands as its glyphs
-      {"A.DAT", "'1:2'", "A.DAT,Fido,'1:2',1,gateway"},
+      {"A.DAT", "1:2/3", "A.DAT,Fido,1:2/3,1,gateway,1:2/3"},
+      {"A.DAT", "1:2/3,4", "A.DAT,Fido,\"1:2/3,4\",1,gateway,"},
+      {"A.DAT", "\"1:2\"", "A.DAT,Fido,\"\"\"1:2\"\"\",1,gateway,"},
+      {"A,B.DAT", "a\"b:,", "\"A,B.DAT\",Fido,\"a\"\"b:,\",1,gateway,"},
+      {"A.DAT", " 1:2 ", "A.DAT,Fido, 1:2 ,1,gateway,"},    // blanks need no quotes
+      {"A.DAT", "1:2\r\n", "A.DAT,Fido,1:2♪◙,1,gateway,"},  // a line end stands as its glyphs
+      {"A.DAT", "'1:2'", "A.DAT,Fido,'1:2',1,gateway,"},
   };
   for (const Case& c : cases) {
     std::vector<ListedArea> areas = {one_fido_system(c.area, c.key)};
     EXPECT_EQ(csv_list(areas, system_cp437_glyphs()),
-              "area,network,node,posts,via\r\n" + c.row + "\r\n");
+              "area,network,node,posts,via,address\r\n" + c.row + "\r\n");
   }
 }
 
@@ -116,12 +116,12 @@ TEST(TableFormats, ControlAndUpperBytesStandAsGlyphs) {
   }
   std::vector<std::string> lines = testing::lines_of(tsv);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), '\t'), 4);
+  EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), '\t'), 5);
   EXPECT_TRUE(lines[1].starts_with("☺○ ☺☻♥")) << lines[1];
   EXPECT_NE(
       lines[1].find("\tFido\t1: ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ"),
       std::string::npos);
-  EXPECT_TRUE(lines[1].ends_with("■\u00a0\t1\tgateway")) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with("■\u00a0\t1\tgateway\t")) << lines[1];
   EXPECT_EQ(testing::lines_of(csv).size(), 2u);
 }
 
@@ -135,15 +135,16 @@ TEST(TableFormats, IdentityColumnsOnlyWhenAsked) {
   std::vector<std::string> tsv =
       testing::lines_of(tsv_list(areas, system_cp437_glyphs(), identity));
   ASSERT_EQ(tsv.size(), 7u);
-  EXPECT_EQ(tsv[0], "area\tnetwork\tnode\tposts\tvia\tname\tlocation\tsysop\tstatus");
+  EXPECT_EQ(tsv[0], "area\tnetwork\tnode\tposts\tvia\taddress\tname\tlocation\tsysop\tstatus");
   EXPECT_EQ(tsv[1],
-            "AREA1.DAT\tFido\t1:105/42\t3\tgateway\tBrackwater, \"Landing\"\tSaltmarsh☺\tOrrin\t");
-  EXPECT_EQ(tsv[2], "AREA1.DAT\tVirtualNET\t1500\t2\tgateway\t\t\t\t");
+            "AREA1.DAT\tFido\t1:105/42\t3\tgateway\t1:105/42\tBrackwater, "
+            "\"Landing\"\tSaltmarsh☺\tOrrin\t");
+  EXPECT_EQ(tsv[2], "AREA1.DAT\tVirtualNET\t1500\t2\tgateway\t@1500.VirtualNET\t\t\t\t");
   std::vector<std::string> csv =
       testing::lines_of(csv_list(areas, system_cp437_glyphs(), identity));
-  EXPECT_EQ(
-      csv[1],
-      "AREA1.DAT,Fido,1:105/42,3,gateway,\"Brackwater, \"\"Landing\"\"\",Saltmarsh☺,Orrin,\r");
+  EXPECT_EQ(csv[1],
+            "AREA1.DAT,Fido,1:105/42,3,gateway,1:105/42,\"Brackwater, "
+            "\"\"Landing\"\"\",Saltmarsh☺,Orrin,\r");
   EXPECT_EQ(tsv_list(areas, system_cp437_glyphs()), tsv_list(two_areas(), system_cp437_glyphs()));
 }
 
