@@ -150,6 +150,8 @@ struct ListOptions {
   bool keep_going = false;
   bool compact = false;
   std::optional<std::string> title;
+  std::optional<RowsBy> by;
+  std::optional<RowOrder> order;
 };
 
 // An option that takes a value: "-f VALUE", "-fVALUE", "--format VALUE", "--format=VALUE".
@@ -161,6 +163,8 @@ constexpr ValuedOption kFormatOption{"-f", "--format"};
 constexpr ValuedOption kOutputOption{"-o", "--output"};
 constexpr ValuedOption kJobsOption{"-j", "--jobs"};
 constexpr ValuedOption kTitleOption{"", "--title"};
+constexpr ValuedOption kByOption{"", "--by"};
+constexpr ValuedOption kSortOption{"", "--sort"};
 constexpr ValuedOption kNodelistOption{"", "--nodelist"};
 constexpr ValuedOption kPointlistOption{"", "--pointlist"};
 constexpr ValuedOption kBbsListOption{"", "--bbslist"};
@@ -257,6 +261,12 @@ std::optional<std::string> take_list_option(std::span<const char* const> words, 
       return "--jobs needs a whole number of 1 or more, not '" + *value + "'";
   } else if (match_option(words, i, kTitleOption, value)) {
     if (value) list.title = *value;
+  } else if (match_option(words, i, kByOption, value)) {
+    if (value && !(list.by = rows_by_named(*value)))
+      return "unknown --by '" + *value + "' (key or address)";
+  } else if (match_option(words, i, kSortOption, value)) {
+    if (value && !(list.order = row_order_named(*value)))
+      return "unknown --sort '" + *value + "' (classic or posts)";
   } else {
     return "unknown option '" + word + "' (see quorvane --help)";
   }
@@ -288,6 +298,8 @@ Command list_command(const ListOptions& list, std::vector<std::string> areas) {
   command.list.keep_going = list.keep_going;
   command.list.compact = list.compact;
   command.list.title = list.title;
+  command.list.by = list.by.value_or(RowsBy::kKey);
+  command.list.order = list.order;
   if (areas.empty()) return usage_error("no area named");
   std::vector<std::string> files = list.outputs;
   if (files.empty()) files.push_back("-");
@@ -307,6 +319,13 @@ Command list_command(const ListOptions& list, std::vector<std::string> areas) {
       return usage_error(file +
                          ": no format for its name; give --format=FORMAT, or end it in .json, "
                          ".csv, .tsv, .html, .htm or .txt");
+    }
+    if (*format == ListFormat::kReport && command.list.by == RowsBy::kAddress) {
+      return usage_error(file == "-" ? "--by=address is not for the report format, whose lines "
+                                       "are the classic keys'; give --format=FORMAT"
+                                     : file +
+                                           ": --by=address is not for the report format, "
+                                           "whose lines are the classic keys'");
     }
     if (!lists_several_areas(*format) && areas.size() > 1) {
       std::string one_only =
@@ -329,8 +348,9 @@ Command list_command(const ListOptions& list, std::vector<std::string> areas) {
 // spelling) before "--", or more than one area (a word naming a header file). A wrong list run's
 // usage goes to standard error alone, so that a script's output stays empty.
 bool asks_for_list_run(std::span<const char* const> words) {
-  const ValuedOption valued[] = {kFormatOption,   kOutputOption,    kJobsOption,    kTitleOption,
-                                 kNodelistOption, kPointlistOption, kBbsListOption, kHistoryOption};
+  const ValuedOption valued[] = {kFormatOption,  kOutputOption, kJobsOption,     kTitleOption,
+                                 kByOption,      kSortOption,   kNodelistOption, kPointlistOption,
+                                 kBbsListOption, kHistoryOption};
   std::size_t areas = 0;
   bool options = true;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -346,7 +366,8 @@ bool asks_for_list_run(std::span<const char* const> words) {
     if (is(word, "-k", "--keep-going") || word == "--compact") return true;
     for (const ValuedOption& option : valued) {
       bool list_option = option.short_name == "-f" || option.short_name == "-o" ||
-                         option.short_name == "-j" || option.long_name == "--title";
+                         option.short_name == "-j" || option.long_name == "--title" ||
+                         option.long_name == "--by" || option.long_name == "--sort";
       bool named = word == option.short_name || word == option.long_name;
       bool joined = word.starts_with(std::string(option.long_name) + "=") ||
                     (!option.short_name.empty() && word.starts_with(option.short_name));
@@ -424,6 +445,8 @@ Command parse_words(std::span<const char* const> words) {
   if (list.keep_going) return usage_error("-k is for list runs: add --format=FORMAT or -o FILE");
   if (list.compact) return usage_error("--compact is for list runs: add --format=json");
   if (list.title) return usage_error("--title is for list runs: add --format=html");
+  if (list.by) return usage_error("--by is for list runs: add --format=FORMAT");
+  if (list.order) return usage_error("--sort is for list runs: add --format=FORMAT or -o FILE");
   if (areas.size() > 1) return usage_error(several_areas("one area at a time", areas));
   Command command{.node_lists = std::move(node_lists), .history = history};
   if (!areas.empty()) {

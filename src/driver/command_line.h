@@ -10,6 +10,7 @@
 
 #include "driver/history_option.h"
 #include "listing/list_format.h"
+#include "listing/row_choice.h"
 #include "nodelist/list_entry.h"
 #include "platform/platform.h"
 
@@ -31,6 +32,8 @@ struct ListRequest {
   bool keep_going = false;                  // -k: list the areas that could be read
   bool compact = false;                     // --compact: json on one line
   std::optional<std::string> title{};       // --title: the html page's title
+  RowsBy by = RowsBy::kKey;                 // --by: a row per key or per address
+  std::optional<RowOrder> order{};          // --sort; none for each format's own
   std::string generated{};                  // the run's time, RFC 3339 UTC; set by the run
 };
 

@@ -90,6 +90,16 @@ TEST(CommandLine, WrongListOptionsAndAreasAreRefusedWithWhatIsWrong) {
       {{"--title=Carriers", "A.DAT"}, "--title is for list runs: add --format=html"},
       {{"-f", "html", "A.DAT", "--title"}, "option '--title' needs a value (see quorvane --help)"},
       {{"-o", "", "A.DAT"}, "--output needs a file name, or - for standard output"},
+      {{"--by=address", "A.DAT"}, "--by is for list runs: add --format=FORMAT"},
+      {{"--sort=posts", "A.DAT"}, "--sort is for list runs: add --format=FORMAT or -o FILE"},
+      {{"-f", "tsv", "--by=host", "A.DAT"}, "unknown --by 'host' (key or address)"},
+      {{"-f", "tsv", "--sort=name", "A.DAT"}, "unknown --sort 'name' (classic or posts)"},
+      {{"-f", "tsv", "A.DAT", "--sort"}, "option '--sort' needs a value (see quorvane --help)"},
+      {{"-o", "-", "--by=address", "A.DAT"},
+       "--by=address is not for the report format, whose lines are the classic keys'; give "
+       "--format=FORMAT"},
+      {{"--by=address", "-o", "a.csv", "-o", "x.txt", "A.DAT"},
+       "x.txt: --by=address is not for the report format, whose lines are the classic keys'"},
       {{"-f", "tsv"}, "no area named"},
       {{"-f", "tsv", "A.DAT", "notes.txt"}, "notes.txt: the name must end in .DAT"},
   };
@@ -99,6 +109,27 @@ TEST(CommandLine, WrongListOptionsAndAreasAreRefusedWithWhatIsWrong) {
     EXPECT_EQ(command.action, Action::kUsageError);
     EXPECT_EQ(command.problem, problem);
   }
+}
+
+// --by and --sort: none given is a row per key in each format's own order; the last given wins;
+// --sort=posts goes with the report too.
+TEST(CommandLine, ByAndSortChooseTheRowsAndTheirOrder) {
+  Command plain = parse({"-f", "html", "A.DAT"});
+  ASSERT_EQ(plain.action, Action::kList) << plain.problem;
+  EXPECT_EQ(plain.list.by, RowsBy::kKey);
+  EXPECT_FALSE(plain.list.order.has_value());
+  Command chosen =
+      parse({"--by=address", "--sort", "classic", "-f", "json", "--sort=posts", "A.DAT", "B.DAT"});
+  ASSERT_EQ(chosen.action, Action::kList) << chosen.problem;
+  EXPECT_EQ(chosen.list.by, RowsBy::kAddress);
+  EXPECT_EQ(chosen.list.order, RowOrder::kPosts);
+  Command report = parse({"-o", "-", "--sort=posts", "--by=address", "--by=key", "A.DAT"});
+  ASSERT_EQ(report.action, Action::kList) << report.problem;
+  EXPECT_EQ(report.list.format, ListFormat::kReport);
+  EXPECT_EQ(report.list.order, RowOrder::kPosts);
+  // A wrong --by or --sort makes a list run's usage error, told on standard error alone.
+  EXPECT_TRUE(parse({"--sort=posts", "A.DAT"}).list_request);
+  EXPECT_TRUE(parse({"--by", "address", "A.DAT"}).list_request);
 }
 
 // Every option with a value takes it joined and as the next word, as getopt_long does; the

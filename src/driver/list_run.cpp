@@ -326,7 +326,9 @@ int list_sequence(Platform& platform, const ListRequest& request,
                         .title = request.title,
                         .areas = areas,
                         .give_back_memory = give_back_freed_memory,
-                        .history = history ? &since : nullptr};
+                        .history = history ? &since : nullptr,
+                        .by = request.by,
+                        .order = request.order};
   std::vector<std::optional<Failure>> failed(areas);  // with -k: the areas that could not be read
   std::vector<AreaCount> counts(areas);
   std::optional<ListNames> names;

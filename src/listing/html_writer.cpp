@@ -6,6 +6,7 @@
 // style shows the index first.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -101,7 +102,11 @@ class HtmlWriter : public ListWriter {
 
   std::string area_part(std::size_t index, const AreaCount& count) const override {
     const AreaSince* since = context_.history != nullptr ? &(*context_.history)[index] : nullptr;
-    AreaSummary summary = section_of(index, named_area(count, context_.names), since);
+    AreaSummary summary = section_of(
+        index,
+        named_area(count, context_.names,
+                   {.by = context_.by, .order = context_.order.value_or(RowOrder::kPosts)}),
+        since);
     return kept(index, std::move(summary));
   }
 
@@ -287,9 +292,11 @@ class HtmlWriter : public ListWriter {
                         .posts = area.posts,
                         .systems = area.systems.size()};
     summary.id = html_area_id(index, summary.name);
-    std::stable_sort(
-        area.systems.begin(), area.systems.end(),
-        [](const ListedSystem& a, const ListedSystem& b) { return a.posts > b.posts; });
+    // A row's rank: one more than the rows of more posts, in whichever order the rows stand.
+    std::vector<std::uint64_t> most_first;
+    for (const ListedSystem& system : area.systems) most_first.push_back(system.posts);
+    std::sort(most_first.begin(), most_first.end(), std::greater<>());
+    const bool by_posts = context_.order.value_or(RowOrder::kPosts) == RowOrder::kPosts;
     const std::string name = html_text(summary.name);
     std::string& s = summary.section;
     s.reserve(1000 + area.systems.size() * (named() ? 300 : 200));
@@ -300,7 +307,7 @@ class HtmlWriter : public ListWriter {
     s += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-labelledby=\"" + summary.id +
          "-c\">";
     s += "<table><caption id=\"" + summary.id + "-c\">Systems posting to " + name +
-         ", most posts first</caption><thead><tr>";
+         (by_posts ? ", most posts first" : ", in the classic order") + "</caption><thead><tr>";
     if (named()) {
       append_header_cells(s, {"Rank", "Network", "Node", "Via", "Name", "Location", "Sysop",
                               "Status", "Posts", "Share", "Bar"});
@@ -311,11 +318,11 @@ class HtmlWriter : public ListWriter {
     s += "</tr></thead><tbody>";
     std::map<Network, std::pair<std::size_t, std::uint64_t>> networks;  // systems, posts
     std::unordered_map<std::string, std::size_t> across_at;
-    std::size_t rank = 0;
     std::string glyphs;
-    for (std::size_t i = 0; i < area.systems.size(); ++i) {
-      const ListedSystem& system = area.systems[i];
-      if (i == 0 || system.posts != area.systems[i - 1].posts) rank = i + 1;
+    for (const ListedSystem& system : area.systems) {
+      const auto more =
+          std::lower_bound(most_first.begin(), most_first.end(), system.posts, std::greater<>());
+      const std::size_t rank = 1 + static_cast<std::size_t>(more - most_first.begin());
       auto& [systems, posts] = networks[system.network];
       ++systems;
       posts += system.posts;

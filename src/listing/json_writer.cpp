@@ -16,7 +16,9 @@ class JsonWriter : public ListWriter {
   std::string start() const override { return json_start(form_); }
   std::string area_part(std::size_t index, const AreaCount& count) const override {
     std::string part;
-    ListedArea area = named_area(count, context_.names);
+    ListedArea area =
+        named_area(count, context_.names,
+                   {.by = context_.by, .order = context_.order.value_or(RowOrder::kClassic)});
     if (context_.history != nullptr) add_history(area, (*context_.history)[index]);
     totals_.add(area);
     append_json_area(part, index, area, context_.glyphs, columns_, form_);

@@ -14,6 +14,7 @@
 #include "core/failure.h"
 #include "history/area_since.h"
 #include "listing/list_format.h"
+#include "listing/row_choice.h"
 #include "listing/system_names.h"
 #include "scan/area_count.h"
 
@@ -67,6 +68,10 @@ struct WriterContext {
   /// With --history: each area's history, by the area's index in the list (the entry of an
   /// area is made before its part is asked for); every list then shows it (list_history.h).
   const std::vector<AreaSince>* history = nullptr;
+  /// One row per key, or per address (--by); not for the report, whose lines are the keys'.
+  RowsBy by = RowsBy::kKey;
+  /// The rows' order (--sort); none for the format's own: posts for html, classic otherwise.
+  std::optional<RowOrder> order{};
 };
 
 /// The writer of `format`; `context` must outlive it.

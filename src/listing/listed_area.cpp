@@ -1,14 +1,18 @@
 #include "listing/listed_area.h"
 
-#include "listing/classic_order.h"
+#include "listing/area_rows.h"
 
 namespace quorvane {
 
-ListedArea list_area(const AreaCount& count) {
+ListedArea list_area(const AreaCount& count, const RowChoice& choice) {
   ListedArea listed{.area = count.area, .posts = count.posts, .systems = {}};
-  listed.systems.reserve(count.systems.size());
-  for (std::size_t i : classic_order(count.systems)) {
-    listed.systems.push_back(listed_system(count.systems[i]));
+  std::vector<TalliedSystem> joined;
+  if (choice.by == RowsBy::kAddress) joined = systems_by_address(count.systems);
+  const std::vector<TalliedSystem>& systems =
+      choice.by == RowsBy::kAddress ? joined : count.systems;
+  listed.systems.reserve(systems.size());
+  for (std::size_t i : row_order(systems, choice.order)) {
+    listed.systems.push_back(listed_system(systems[i]));
   }
   return listed;
 }

@@ -1,5 +1,5 @@
 // One area as the list formats show it: the argument that named it, its number of posts,
-// and its systems' rows in the classic order.
+// and its systems' rows, by default one per key in the classic order.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "listing/listed_system.h"
+#include "listing/row_choice.h"
 #include "scan/area_count.h"
 
 namespace quorvane {
@@ -22,8 +23,9 @@ struct ListedArea {
   std::optional<std::string> previous_run{};
 };
 
-/// The rows of `count`, one for each of its systems, in the classic order (classic_order()).
-ListedArea list_area(const AreaCount& count);
+/// The rows of `count` as `choice` asks: one for each of its systems, or for each address
+/// (systems_by_address()), in the classic order (classic_order()) or most posts first.
+ListedArea list_area(const AreaCount& count, const RowChoice& choice = {});
 
 /// list_area() of each area, in the order given.
 std::vector<ListedArea> list_areas(std::span<const AreaCount> counts);

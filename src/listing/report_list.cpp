@@ -1,5 +1,6 @@
 #include "listing/report_list.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -31,11 +32,18 @@ std::vector<TalliedSystem> classic_systems(const std::vector<TalliedSystem>& sys
 }  // namespace
 
 std::string report_list(const AreaCount& count,
-                        const std::function<std::string(std::string_view key)>& suffix) {
+                        const std::function<std::string(std::string_view key)>& suffix,
+                        RowOrder order) {
   std::string out = banner_file_text(kTitle, kDateText);
   const std::vector<TalliedSystem> systems = classic_systems(count.systems);
   const ReportLines lines = classic_lines(systems);
-  for (std::size_t i : classic_order(lines)) {
+  std::vector<std::size_t> positions = classic_order(lines);
+  if (order == RowOrder::kPosts) {
+    std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
+      return systems[a].posts > systems[b].posts;
+    });
+  }
+  for (std::size_t i : positions) {
     out.append(lines[i]);
     if (suffix) out.append(suffix(systems[i].key));
     out.append("\r\n");

@@ -7,16 +7,19 @@ namespace {
 
 class ReportWriter : public ListWriter {
  public:
-  explicit ReportWriter(const WriterContext& context) : names_(context.names) {}
+  explicit ReportWriter(const WriterContext& context)
+      : names_(context.names), order_(context.order.value_or(RowOrder::kClassic)) {}
   std::string start() const override { return {}; }
   std::string area_part(std::size_t, const AreaCount& count) const override {
-    if (names_ == nullptr) return report_list(count);
-    return report_list(count, [this](std::string_view key) { return names_->report_suffix(key); });
+    if (names_ == nullptr) return report_list(count, {}, order_);
+    return report_list(
+        count, [this](std::string_view key) { return names_->report_suffix(key); }, order_);
   }
   std::string end(std::size_t) const override { return {}; }
 
  private:
   const SystemNames* names_;
+  const RowOrder order_;
 };
 
 }  // namespace

@@ -28,6 +28,7 @@ class SystemNames {
 };
 
 /// The rows of `count` (list_area()), each with what `names` say of its system when given.
-ListedArea named_area(const AreaCount& count, const SystemNames* names);
+ListedArea named_area(const AreaCount& count, const SystemNames* names,
+                      const RowChoice& choice = {});
 
 }  // namespace quorvane

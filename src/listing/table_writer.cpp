@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "listing/classic_order.h"
+#include "listing/area_rows.h"
 #include "listing/list_history.h"
 #include "listing/system_names.h"
 
@@ -56,14 +56,25 @@ class TableWriter : public ListWriter {
     const AreaSince* since = context_.history != nullptr ? &(*context_.history)[index] : nullptr;
     std::string part;
     part.reserve(part_room(count));
-    const std::vector<std::size_t> order = classic_order(count.systems);
+    const bool by_address = context_.by == RowsBy::kAddress;
+    std::vector<TalliedSystem> joined;
+    if (by_address) {
+      joined = systems_by_address(count.systems);
+      // The joined systems hold their own keys: the count's are given up at once.
+      if (spent != nullptr) {
+        for (TalliedSystem& system : spent->systems) std::string().swap(system.key);
+      }
+    }
+    const std::vector<TalliedSystem>& systems = by_address ? joined : count.systems;
+    const std::vector<std::size_t> order =
+        row_order(systems, context_.order.value_or(RowOrder::kClassic));
     ListedArea rows{.area = count.area, .posts = count.posts, .systems = {}};
     for (std::size_t next = 0; next < order.size();) {
       rows.systems.clear();
       const std::size_t first = next;
       std::size_t bytes = 0;
       for (; next < order.size() && bytes < kRowKeyBytes; ++next) {
-        const TalliedSystem& system = count.systems[order[next]];
+        const TalliedSystem& system = systems[order[next]];
         rows.systems.push_back(listed_system(system));
         if (context_.names != nullptr)
           rows.systems.back().identity = context_.names->identity(rows.systems.back());
@@ -75,7 +86,8 @@ class TableWriter : public ListWriter {
         }
       }
       rows_(part, rows, context_.glyphs, columns_);
-      if (spent != nullptr) give_up_keys(context_, *spent, order, first, next, bytes);
+      if (spent != nullptr && !by_address)
+        give_up_keys(context_, *spent, order, first, next, bytes);
     }
     if (order.empty()) rows_(part, rows, context_.glyphs, columns_);
     if (since != nullptr && !since->gone.empty()) {
