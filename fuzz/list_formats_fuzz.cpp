@@ -21,6 +21,7 @@
 #include "listing/glyph_text.h"
 #include "listing/json_list.h"
 #include "listing/report_list.h"
+#include "listing/system_address.h"
 #include "listing/table_formats.h"
 #include "platform/cp437_conversion.h"
 #include "property.h"
@@ -151,7 +152,26 @@ void check_json(const ListedArea& listed, const Cp437Glyphs& glyphs) {
     FUZZ_CHECK(systems[i].at("network") == network_name(system.network));
     FUZZ_CHECK(systems[i].at("posts").get<std::uint64_t>() == system.posts);
     FUZZ_CHECK(systems[i].at("via") == (system.via_gateway ? "gateway" : "network"));
+    // An address is its own address: read again, it gives itself.
+    const std::string address = systems[i].at("address");
+    FUZZ_CHECK(address == system_address(system));
+    if (system.network == Network::kFido && !address.empty()) {
+      ListedSystem again = system;
+      again.node = address;
+      FUZZ_CHECK(system_address(again) == address);
+    }
   }
+  // The networks' posts are the area's, and one area's systems are its networks' systems.
+  std::uint64_t posts = 0, counted = 0;
+  for (const auto& [name, network] : area.at("networks").items()) {
+    FUZZ_CHECK(network.at("systems").get<std::uint64_t>() > 0);
+    posts += network.at("posts").get<std::uint64_t>();
+    counted += network.at("systems").get<std::uint64_t>();
+  }
+  FUZZ_CHECK(posts == listed.posts);
+  const nlohmann::json& totals = document.at("totals");
+  FUZZ_CHECK(totals.at("areas") == 1 && totals.at("posts").get<std::uint64_t>() == listed.posts);
+  FUZZ_CHECK(totals.at("systems").get<std::uint64_t>() == counted);
 }
 
 /// `row` says what the report line of `key` shows: its network, and its node as the line's
@@ -186,6 +206,34 @@ void check_report(const AreaCount& count) {
   FUZZ_CHECK(report == expected);
 }
 
+/// --by=address keeps every post and gives each address one row for each way its posts came;
+/// --sort=posts is the classic order of `listed` sorted by posts, equal counts kept in it.
+void check_choices(const AreaCount& count, const ListedArea& listed) {
+  for (RowOrder order : {RowOrder::kClassic, RowOrder::kPosts}) {
+    const ListedArea joined = list_area(count, {.by = RowsBy::kAddress, .order = order});
+    std::uint64_t posts = 0;
+    std::set<std::string> rows;
+    for (const ListedSystem& system : joined.systems) {
+      posts += system.posts;
+      const std::string address = system_address(system);
+      if (address.empty()) continue;
+      if (system.network == Network::kFido) FUZZ_CHECK(system.node == address);
+      FUZZ_CHECK(rows.insert(address + (system.via_gateway ? " g" : " n")).second);
+    }
+    FUZZ_CHECK(posts == count.posts && joined.systems.size() <= count.systems.size());
+  }
+  const ListedArea by_posts = list_area(count, {.order = RowOrder::kPosts});
+  std::vector<ListedSystem> expected = listed.systems;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const ListedSystem& a, const ListedSystem& b) { return a.posts > b.posts; });
+  FUZZ_CHECK(by_posts.systems.size() == expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    FUZZ_CHECK(by_posts.systems[i].node == expected[i].node &&
+               by_posts.systems[i].posts == expected[i].posts &&
+               by_posts.systems[i].via_gateway == expected[i].via_gateway);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -204,5 +252,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_tables(listed, glyphs);
   check_json(listed, glyphs);
   check_report(count);
+  check_choices(count, listed);
   return 0;
 }
