@@ -180,6 +180,12 @@ std::string json_start(const JsonForm& form) {
 
 void append_json_area(std::string& out, std::size_t index, const ListedArea& area,
                       const Cp437Glyphs& glyphs, const ListColumns& columns, const JsonForm& form) {
+  append_json_area(out, index, area, network_totals(area), glyphs, columns, form);
+}
+
+void append_json_area(std::string& out, std::size_t index, const ListedArea& area,
+                      std::span<const NetworkTotal> networks, const Cp437Glyphs& glyphs,
+                      const ListColumns& columns, const JsonForm& form) {
   if (index > 0) out += ',';
   if (!form.compact) out += "\n    ";
   {
@@ -191,7 +197,7 @@ void append_json_area(std::string& out, std::size_t index, const ListedArea& are
         .number(area.posts)
         .key("networks")
         .begin_object();
-    for (const NetworkTotal& total : network_totals(area)) {
+    for (const NetworkTotal& total : networks) {
       json.key(network_name(total.network))
           .begin_object()
           .key("systems")
@@ -208,7 +214,7 @@ void append_json_area(std::string& out, std::size_t index, const ListedArea& are
     out += "[]";
   } else {
     const RowLayout& layout = row_layout(form.compact);
-    out.reserve(out.size() + area.systems.size() * (form.compact ? 80 : 140));
+    out.reserve(out.size() + area.systems.size() * (form.compact ? 120 : 200));
     std::string scratch;
     out += layout.open_systems;
     for (std::size_t i = 0; i < area.systems.size(); ++i) {

@@ -49,6 +49,10 @@ std::string json_start(const JsonForm& form = {});
 void append_json_area(std::string& out, std::size_t index, const ListedArea& area,
                       const Cp437Glyphs& glyphs, const ListColumns& columns = {},
                       const JsonForm& form = {});
+/// append_json_area() with the area's "networks" made already (network_totals()).
+void append_json_area(std::string& out, std::size_t index, const ListedArea& area,
+                      std::span<const NetworkTotal> networks, const Cp437Glyphs& glyphs,
+                      const ListColumns& columns = {}, const JsonForm& form = {});
 
 /// Appends the `index`th area of "areas" as append_json_area() does, for an area `area` that
 /// could not be read: {"area": ..., "error": {"code": ..., "location": ..., "message": ...}}.

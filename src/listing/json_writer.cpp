@@ -19,9 +19,12 @@ class JsonWriter : public ListWriter {
     ListedArea area =
         named_area(count, context_.names,
                    {.by = context_.by, .order = context_.order.value_or(RowOrder::kClassic)});
+    // The totals count the systems that post, not those of the history that no longer do.
+    AreaSystems systems = area_systems(area);
+    const std::vector<NetworkTotal> networks = network_totals(area, systems);
     if (context_.history != nullptr) add_history(area, (*context_.history)[index]);
-    totals_.add(area);
-    append_json_area(part, index, area, context_.glyphs, columns_, form_);
+    append_json_area(part, index, area, networks, context_.glyphs, columns_, form_);
+    totals_.add(area.posts, std::move(systems));
     return part;
   }
   std::string failed_area_part(std::size_t index, std::string_view area,
