@@ -104,31 +104,33 @@ TEST_F(HistoryTest, ThreeRunsShowWhoCameWhoWentWhoPostsMoreFewerOrTheSame) {
   const std::string t1 = kFirstText, t2 = kSecondText, t3 = kThirdText;
   const std::string v = "network=VirtualNET node=";
   EXPECT_EQ(rows, (std::vector<std::string>{
-                      v + "1500 posts=2 via=network first_seen=" + t1 + " last_seen=" + t3 +
-                          " previous=2 change=same ",
-                      v + "1501 posts=5 via=network first_seen=" + t1 + " last_seen=" + t3 +
-                          " previous=3 change=up ",
-                      v + "1503 posts=1 via=network first_seen=" + t2 + " last_seen=" + t3 +
-                          " previous=3 change=down ",
-                      v + "1504 posts=1 via=network first_seen=" + t3 + " last_seen=" + t3 +
-                          " change=new ",
-                      v + "1502 posts=0 via=network first_seen=" + t1 + " last_seen=" + t2 +
-                          " previous=1 change=gone ",
+                      v + "1500 posts=2 via=network address=@1500.VirtualNET first_seen=" + t1 +
+                          " last_seen=" + t3 + " previous=2 change=same ",
+                      v + "1501 posts=5 via=network address=@1501.VirtualNET first_seen=" + t1 +
+                          " last_seen=" + t3 + " previous=3 change=up ",
+                      v + "1503 posts=1 via=network address=@1503.VirtualNET first_seen=" + t2 +
+                          " last_seen=" + t3 + " previous=3 change=down ",
+                      v + "1504 posts=1 via=network address=@1504.VirtualNET first_seen=" + t3 +
+                          " last_seen=" + t3 + " change=new ",
+                      v + "1502 posts=0 via=network address=@1502.VirtualNET first_seen=" + t1 +
+                          " last_seen=" + t2 + " previous=1 change=gone ",
                   }));
   const std::string g = "GENERAL.DAT\tVirtualNET\t";
   EXPECT_EQ(read_file(dir_.file("list.tsv")),
-            "area\tnetwork\tnode\tposts\tvia\tfirst_seen\tlast_seen\tprevious\tchange\n" + g +
-                "1500\t2\tnetwork\t" + t1 + "\t" + t3 + "\t2\tsame\n" + g + "1501\t5\tnetwork\t" +
-                t1 + "\t" + t3 + "\t3\tup\n" + g + "1503\t1\tnetwork\t" + t2 + "\t" + t3 +
-                "\t3\tdown\n" + g + "1504\t1\tnetwork\t" + t3 + "\t" + t3 + "\t\tnew\n" + g +
-                "1502\t0\tnetwork\t" + t1 + "\t" + t2 + "\t1\tgone\n");
+            "area\tnetwork\tnode\tposts\tvia\taddress\tfirst_seen\tlast_seen\tprevious\tchange\n" +
+                g + "1500\t2\tnetwork\t@1500.VirtualNET\t" + t1 + "\t" + t3 + "\t2\tsame\n" + g +
+                "1501\t5\tnetwork\t@1501.VirtualNET\t" + t1 + "\t" + t3 + "\t3\tup\n" + g +
+                "1503\t1\tnetwork\t@1503.VirtualNET\t" + t2 + "\t" + t3 + "\t3\tdown\n" + g +
+                "1504\t1\tnetwork\t@1504.VirtualNET\t" + t3 + "\t" + t3 + "\t\tnew\n" + g +
+                "1502\t0\tnetwork\t@1502.VirtualNET\t" + t1 + "\t" + t2 + "\t1\tgone\n");
   // csv has the same columns; without --history no list changes.
   RunResult csv = run({"-f", "csv", "--history=h.db", "--no-record", "GENERAL.DAT"}, kThird);
   EXPECT_TRUE(csv.output.starts_with(
-      "area,network,node,posts,via,first_seen,last_seen,previous,change\r\n"))
+      "area,network,node,posts,via,address,first_seen,last_seen,previous,change\r\n"))
       << csv.output;
   RunResult plain = run({"-f", "tsv", "GENERAL.DAT"}, kThird);
-  EXPECT_EQ(plain.output.substr(0, plain.output.find('\n')), "area\tnetwork\tnode\tposts\tvia");
+  EXPECT_EQ(plain.output.substr(0, plain.output.find('\n')),
+            "area\tnetwork\tnode\tposts\tvia\taddress");
 }
 
 // The html page gains a column "Since" (the day the area first listed the system, "new" for
@@ -181,8 +183,8 @@ TEST_F(HistoryTest, AnAreaIsItsRealPathAndASystemItsAddress) {
     SCOPED_TRACE(name);
     RunResult r = run({"-f", "tsv", "--history=h.db", "--no-record", name}, kSecond);
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_TRUE(
-        r.output.ends_with("\t1\tgateway\t" + kFirstText + "\t" + kSecondText + "\t1\tsame\n"))
+    EXPECT_TRUE(r.output.ends_with("\t1\tgateway\t1:105/42\t" + kFirstText + "\t" + kSecondText +
+                                   "\t1\tsame\n"))
         << r.output;
   }
 }
@@ -264,8 +266,8 @@ TEST_F(HistoryTest, NoRecordLooksWithoutChangingAByte) {
   for (int i = 0; i < 2; ++i) {
     RunResult look = run({"-f", "tsv", "--history=h.db", "--no-record", "GENERAL.DAT"}, kSecond);
     ASSERT_EQ(look.status, 0) << look.errors;
-    EXPECT_TRUE(
-        look.output.ends_with("\t4\tnetwork\t" + kFirstText + "\t" + kSecondText + "\t2\tup\n"))
+    EXPECT_TRUE(look.output.ends_with("\t4\tnetwork\t@1500.VirtualNET\t" + kFirstText + "\t" +
+                                      kSecondText + "\t2\tup\n"))
         << look.output;
   }
   std::map<std::string, std::string> after = dir_.contents();
