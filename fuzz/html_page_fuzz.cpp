@@ -22,6 +22,7 @@
 #include "listing/listed_area.h"
 #include "platform/cp437_conversion.h"
 #include "property.h"
+#include "tallied_input.h"
 
 namespace {
 
@@ -49,17 +50,7 @@ Input input_of(std::string_view input) {
   in.area = cut_text(input);
   in.said = cut_text(input);
   in.count.area = in.area;
-  while (!input.empty()) {
-    const auto head = static_cast<unsigned char>(input[0]);
-    const std::size_t length = std::min<std::size_t>(head & 0x3f, input.size() - 1);
-    TalliedSystem system{
-        .key = std::string(input.substr(1, length)),
-        .via_gateway = (head & 0x40) != 0,
-        .posts = (head & 0x80) ? 40000 + in.count.systems.size() : 1 + in.count.systems.size()};
-    in.count.posts += system.posts;
-    in.count.systems.push_back(std::move(system));
-    input.remove_prefix(1 + length);
-  }
+  append_tallied_systems(in.count, input);
   return in;
 }
 

@@ -29,6 +29,7 @@
 #include "report/report_line.h"
 #include "support/row_fields.h"
 #include "support/utf8.h"
+#include "tallied_input.h"
 
 namespace {
 
@@ -41,17 +42,7 @@ AreaCount area_of(std::string_view input) {
       std::min<std::size_t>(static_cast<unsigned char>(input[0]), input.size() - 1);
   count.area = std::string(input.substr(1, name_length));
   input.remove_prefix(1 + name_length);
-  while (!input.empty()) {
-    const auto head = static_cast<unsigned char>(input[0]);
-    const std::size_t length = std::min<std::size_t>(head & 0x3f, input.size() - 1);
-    TalliedSystem system{
-        .key = std::string(input.substr(1, length)),
-        .via_gateway = (head & 0x40) != 0,
-        .posts = (head & 0x80) ? 40000 + count.systems.size() : 1 + count.systems.size()};
-    count.posts += system.posts;
-    count.systems.push_back(std::move(system));
-    input.remove_prefix(1 + length);
-  }
+  append_tallied_systems(count, input);
   return count;
 }
 
