@@ -316,14 +316,16 @@ class HtmlWriter : public ListWriter {
     }
     if (since != nullptr) append_header_cells(s, {"Since"});
     s += "</tr></thead><tbody>";
-    std::map<Network, std::pair<std::size_t, std::uint64_t>> networks;  // systems, posts
+    // Systems and posts of each network, told in the classic order of networks, as json's
+    // "networks" are.
+    std::map<std::string_view, std::pair<std::size_t, std::uint64_t>> networks;
     std::unordered_map<std::string, std::size_t> across_at;
     std::string glyphs;
     for (const ListedSystem& system : area.systems) {
       const auto more =
           std::lower_bound(most_first.begin(), most_first.end(), system.posts, std::greater<>());
       const std::size_t rank = 1 + static_cast<std::size_t>(more - most_first.begin());
-      auto& [systems, posts] = networks[system.network];
+      auto& [systems, posts] = networks[network_name(system.network)];
       ++systems;
       posts += system.posts;
       glyphs = glyph_text(system.node, context_.glyphs);
@@ -362,7 +364,7 @@ class HtmlWriter : public ListWriter {
     const std::size_t label_columns = named() ? 8 : 4;
     for (const auto& [network, totals] : networks) {
       s += "<tr><th scope=\"row\" colspan=\"" + std::to_string(label_columns) + "\">";
-      s += network_name(network);
+      s += network;
       s += ": " + plural(totals.first, "system", "systems") + "</th><td class=\"n\">" +
            std::to_string(totals.second) + "</td>";
       append_share(s, totals.second, area.posts);

@@ -100,7 +100,7 @@ for area, section in zip(areas, sections):
     for s in area['systems']:
         count, sum_ = totals.get(s['network'], (0, 0))
         totals[s['network']] = (count + 1, sum_ + s['posts'])
-    order = ['Fido', 'VirtualNET', 'WWIVnet', 'WWIVlink']
+    order = ['Fido', 'VirtualNET', 'WWIVlink', 'WWIVnet']  # the classic order, as json's networks
     want = [['%s: %d system%s' % (n, c, '' if c == 1 else 's'), str(p), share(p, posts), '']
             for n, (c, p) in sorted(totals.items(), key=lambda t: order.index(t[0]))]
     n = len(area['systems'])
