@@ -1,28 +1,12 @@
 #include "driver/list_names.h"
 
 namespace quorvane {
-namespace {
-
-std::string_view kind_name(ListKind kind) {
-  switch (kind) {
-    case ListKind::kNodelist:
-      return "nodelist";
-    case ListKind::kPointlist:
-      return "pointlist";
-    case ListKind::kBbsList:
-      break;
-  }
-  return "bbslist";
-}
-
-}  // namespace
-
 std::vector<JsonNodeList> ListNames::lists_read() const {
   std::vector<JsonNodeList> out;
   for (const ReadNodeList& list : lists_.lists()) {
     JsonNodeList json{.file = list.file.file,
                       .chosen_from = list.file.chosen_from,
-                      .kind = kind_name(list.file.kind)};
+                      .kind = list_kind_word(list.file.kind)};
     if (list.file.kind == ListKind::kBbsList) json.network = network_name(list.file.network);
     json.day_number = list.summary.day_number;
     if (list.summary.check != CheckValue::kNone) {

@@ -12,17 +12,9 @@ ListedSystem row_of(std::string_view key) {
   return listed_system({.key = std::string(key)});
 }
 
-// What a list of `kind` is called in a warning.
+// What a list of `kind` is called in a warning: its word, a BBS list in two.
 std::string_view list_kind_name(ListKind kind) {
-  switch (kind) {
-    case ListKind::kNodelist:
-      return "nodelist";
-    case ListKind::kPointlist:
-      return "pointlist";
-    case ListKind::kBbsList:
-      break;
-  }
-  return "BBS list";
+  return kind == ListKind::kBbsList ? "BBS list" : list_kind_word(kind);
 }
 
 // A list refused for what it is (a directory, a FIFO that would hold the run) says so, not

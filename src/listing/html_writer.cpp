@@ -283,11 +283,7 @@ class HtmlWriter : public ListWriter {
 
   // The section of the `index`th area, listed as `area`, with its history `since` if any.
   AreaSummary section_of(std::size_t index, ListedArea area, const AreaSince* since) const {
-    if (since != nullptr) {
-      for (ListedSystem& row : area.systems) {
-        if (const SystemSince* found = since->of(history_identity(row))) row.since = *found;
-      }
-    }
+    if (since != nullptr) mark_since(area.systems, *since);
     AreaSummary summary{.name = given_name_text(area.area, context_.glyphs),
                         .posts = area.posts,
                         .systems = area.systems.size()};

@@ -43,10 +43,14 @@ std::vector<ListedSystem> gone_rows(const AreaSince& since) {
   return rows;
 }
 
-void add_history(ListedArea& area, const AreaSince& since) {
-  for (ListedSystem& row : area.systems) {
+void mark_since(std::span<ListedSystem> rows, const AreaSince& since) {
+  for (ListedSystem& row : rows) {
     if (const SystemSince* found = since.of(history_identity(row))) row.since = *found;
   }
+}
+
+void add_history(ListedArea& area, const AreaSince& since) {
+  mark_since(area.systems, since);
   std::vector<ListedSystem> gone = gone_rows(since);
   area.systems.insert(area.systems.end(), gone.begin(), gone.end());
   if (since.previous_run) area.previous_run = rfc3339_utc(*since.previous_run);

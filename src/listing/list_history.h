@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ std::vector<ListedSystem> gone_rows(const AreaSince& since);
 /// area's rows hold few times (its runs), so each is made once a thread rather than per row.
 /// Valid until the thread's next call but three.
 const std::string& history_time(std::int64_t seconds);
+
+/// Gives each of `rows` what `since` holds of its system (its `since`), where it holds any.
+void mark_since(std::span<ListedSystem> rows, const AreaSince& since);
 
 /// `area` with its history: each row's `since`, the gone rows after the others, and the
 /// area's previous run.

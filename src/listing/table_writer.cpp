@@ -80,11 +80,7 @@ class TableWriter : public ListWriter {
           rows.systems.back().identity = context_.names->identity(rows.systems.back());
         bytes += system.key.size() + 1;
       }
-      if (since != nullptr) {
-        for (ListedSystem& row : rows.systems) {
-          if (const SystemSince* found = since->of(history_identity(row))) row.since = *found;
-        }
-      }
+      if (since != nullptr) mark_since(rows.systems, *since);
       rows_(part, rows, context_.glyphs, columns_);
       if (spent != nullptr && !by_address)
         give_up_keys(context_, *spent, order, first, next, bytes);

@@ -4,6 +4,18 @@
 
 namespace quorvane {
 
+std::string_view list_kind_word(ListKind kind) {
+  switch (kind) {
+    case ListKind::kNodelist:
+      return "nodelist";
+    case ListKind::kPointlist:
+      return "pointlist";
+    case ListKind::kBbsList:
+      break;
+  }
+  return "bbslist";
+}
+
 std::string name_and_location(const ListEntry& entry) {
   if (entry.location.empty()) return entry.name;
   if (entry.name.empty()) return entry.location;

@@ -35,6 +35,9 @@ std::string name_and_location(const ListEntry& entry);
 
 enum class ListKind { kNodelist, kPointlist, kBbsList };
 
+/// The word for a list of `kind`: "nodelist", "pointlist" or "bbslist" (json's "kind").
+std::string_view list_kind_word(ListKind kind);
+
 /// The network with 16-bit node numbers, whose BBS lists are read, named `name`
 /// ("VirtualNET", "WWIVnet", "WWIVlink"), letter case ignored.
 std::optional<Network> network_named(std::string_view name);
