@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   }
   std::string path = argv[1];
   std::optional<std::string> real = platform->history_file(path, true, Location::kOpenHistory);
-  std::unique_ptr<HistoryStore> store = open_history(*real, path, true, {});
+  std::unique_ptr<HistoryStore> store = open_history(*real, path, true, kFirstRun, {});
   RunRecord run;
   for (int r = 1; r <= kRuns; ++r) {
     for (auto [a, i] : changed[r]) --extra[a][i];

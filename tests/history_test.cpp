@@ -335,10 +335,11 @@ TEST_F(HistoryTest, AFileThatIsNoHistoryOfOursIsRefusedAndLeftAsItWas) {
        "its -wal file beside it is not a file of the user's (error 75 at 500)\n"},
       {"/dev/null", "", "access denied (error 75 at 500)\n"},
   };
+  // A day after good.db's run: its first run of the day checks the whole file.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     if (!c.bytes.empty()) write_file(dir_.file(c.file), c.bytes);
-    RunResult r = run({"-o", "list.tsv", "--history=" + c.file, "GENERAL.DAT"});
+    RunResult r = run({"-o", "list.tsv", "--history=" + c.file, "GENERAL.DAT"}, kSecond);
     EXPECT_EQ(r.status, std::stoi(c.says.substr(c.says.rfind("error ") + 6))) << r.errors;
     EXPECT_TRUE(r.errors.starts_with("quorvane: " + c.file + ": ")) << r.errors;
     EXPECT_TRUE(r.errors.ends_with(c.says)) << r.errors;
@@ -346,7 +347,7 @@ TEST_F(HistoryTest, AFileThatIsNoHistoryOfOursIsRefusedAndLeftAsItWas) {
     if (!c.bytes.empty()) {
       EXPECT_TRUE(read_file(dir_.file(c.file)) == c.bytes);
     }
-    RunResult classic = run({"--history=" + c.file, "MISSING.DAT"});
+    RunResult classic = run({"--history=" + c.file, "MISSING.DAT"}, kSecond);
     EXPECT_EQ(classic.status, r.status) << classic.errors;
   }
   EXPECT_EQ(::access(dir_.file("elsewhere").c_str(), F_OK), -1);
@@ -358,6 +359,82 @@ TEST_F(HistoryTest, AFileThatIsNoHistoryOfOursIsRefusedAndLeftAsItWas) {
       "-o\n"))
       << over.errors;
   EXPECT_TRUE(read_file(dir_.file("good.db")) == good);
+}
+
+// The whole file is checked by the first run of each UTC day, the others rely on SQLite's
+// checks of the pages they read: damage in the rows of systems that every run reads is
+// refused that same day, damage in the log of changes, which a run only appends to, by the
+// next day's first run (--no-record or not). Refused as a failed check is: 72 at 500, the
+// list not written, the file unchanged.
+TEST_F(HistoryTest, DamageIsRefusedWhereARunReadsItOrByTheDaysFirstRun) {
+  std::vector<std::pair<int, int>> nodes, moved;
+  for (int node = 1; node <= 3000; ++node) nodes.push_back({node, 1});
+  for (int node = 1; node <= 3000; ++node) moved.push_back({node, node % 2 + 1});
+  write_area(dir_.path(), "BIG", nodes);
+  ASSERT_EQ(run({"-f", "tsv", "--history=h.db", "BIG.DAT"}).status, 0);
+  write_area(dir_.path(), "BIG", moved);
+  ASSERT_EQ(run({"-f", "tsv", "--history=h.db", "BIG.DAT"}, "1798999200").status, 0);
+  const std::string good = read_file(dir_.file("h.db"));
+  // The pages of a table, from SQLite's own account of the file (dbstat).
+  auto pages_of = [&](const std::string& table) {
+    std::string listed = python(
+        "c = sqlite3.connect(path)\n"
+        "print(' '.join(str(p) for (p,) in c.execute(\"select pageno from dbstat where name = '" +
+        table + "' and pagetype = 'leaf' order by pageno\")))\n");
+    std::vector<long> pages;
+    std::size_t at = 0;
+    while (at < listed.size() && listed[at] != '\n') {
+      std::size_t used = 0;
+      pages.push_back(std::stol(listed.substr(at), &used));
+      at += used + 1;
+    }
+    return pages;
+  };
+  const std::vector<long> systems = pages_of("systems"), changes = pages_of("changes");
+  ASSERT_GE(systems.size(), 2u);
+  ASSERT_GE(changes.size(), 3u);  // the first is not the one a run appends to
+  auto damaged_at = [&](const std::vector<long>& pages) {
+    std::string bytes = good;
+    for (long page : pages) {
+      for (std::size_t at = (page - 1) * 4096; at < static_cast<std::size_t>(page) * 4096; ++at)
+        bytes[at] = static_cast<char>(at * 7);
+    }
+    return bytes;
+  };
+  const std::string same_day = "1799002800", next_day = kSecond;
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::vector<std::string> options;  // besides -o list.tsv
+    std::string time;
+  };
+  const std::vector<Case> refused = {
+      {"systems, the same day", damaged_at(systems), {}, same_day},
+      {"systems, the same day, --no-record", damaged_at(systems), {"--no-record"}, same_day},
+      {"changes, the next day", damaged_at({changes.front()}), {}, next_day},
+      {"changes, the next day, --no-record",
+       damaged_at({changes.front()}),
+       {"--no-record"},
+       next_day},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    write_file(dir_.file("h.db"), c.bytes);
+    std::vector<std::string> args = {"-o", "list.tsv", "--history=h.db", "BIG.DAT"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult r = run(args, c.time);
+    EXPECT_EQ(r.status, 72) << r.errors;
+    EXPECT_TRUE(r.errors.starts_with("quorvane: h.db: is damaged (")) << r.errors;
+    EXPECT_TRUE(r.errors.ends_with("; move it aside and keep a new history (error 72 at 500)\n"))
+        << r.errors;
+    EXPECT_EQ(::access(dir_.file("list.tsv").c_str(), F_OK), -1);
+    EXPECT_TRUE(read_file(dir_.file("h.db")) == c.bytes);
+    ::unlink(dir_.file("h.db-wal").c_str()), ::unlink(dir_.file("h.db-shm").c_str());
+  }
+  // The log of changes is not read by a run of a day already checked: that run completes.
+  write_file(dir_.file("h.db"), damaged_at({changes.front()}));
+  RunResult unread = run({"-o", "list.tsv", "--history=h.db", "BIG.DAT"}, same_day);
+  EXPECT_EQ(unread.status, 0) << unread.errors;
 }
 
 // A run waits for another that writes to the history as long as the lock wait allows, then

@@ -36,7 +36,7 @@ RunHistory::RunHistory(Platform& platform, const HistoryOption& option, std::int
         platform.history_file(option.file, option.record, Location::kOpenHistory);
     if (!real) return;
     LockWait wait = report_lock_wait(platform, option.file, Location::kOpenHistory);
-    store_ = open_history(*real, option.file, option.record,
+    store_ = open_history(*real, option.file, option.record, run_time,
                           {.seconds = wait.seconds,
                            .on_wait = wait.on_wait,
                            .stop = [&platform] { return platform.stop_requested(); },
@@ -51,8 +51,7 @@ AreaSince RunHistory::area_read(std::size_t index, const std::string& area,
                                 const AreaCount& count) {
   std::string path = platform_.real_path(area);
   std::vector<RunSystem> systems = systems_of(count);
-  AreaPast past = store_ ? store_->past(path) : AreaPast{};
-  AreaSince since = compare_with_past(past, systems, run_time_);
+  AreaSince since = compare_with_past(store_ ? store_->past(path) : AreaPast{}, systems, run_time_);
   areas_[index] = RunArea{.path = std::move(path), .systems = std::move(systems)};
   return since;
 }

@@ -6,6 +6,7 @@
 // (docs/ARCHITECTURE.md, "The history").
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,8 +33,10 @@ class HistoryStore {
  public:
   virtual ~HistoryStore() = default;
   /// The past of the area whose header file's real path is `path` (none recorded: no last
-  /// run, no systems). May be called from several threads at once. A failure at 501.
-  virtual AreaPast past(const std::string& path) = 0;
+  /// run, no systems), kept until record(). May be called from several threads at once, each
+  /// reading on a connection of its own. A failure at 501; a file that SQLite finds damaged
+  /// or no database, at 500.
+  virtual const AreaPast& past(const std::string& path) = 0;
   /// Records `run` in one transaction, against the history as it stands then (another run
   /// may have recorded since the pasts were read): a failure at 502 while the rows are
   /// written, at 503 for the commit, and the history as before the run.
@@ -48,12 +51,16 @@ class HistoryStore {
 bool history_available();
 
 /// Opens the history database at `real_path` (made empty by the platform, or an existing
-/// file), `shown` being its name as the user gave it, for the failures. With `recording`, a
-/// new file is given the schema and the database is put in WAL mode; without, nothing is
-/// written to it. A file that is not an SQLite database, another program's database, a
-/// schema other than kHistorySchema or a database that fails `PRAGMA quick_check` is a
-/// failure at 500, the file unchanged (with `wait.threads`, the check is told by check()).
+/// file), `shown` being its name as the user gave it, for the failures, for a run at
+/// `run_time` (seconds since 1970). With `recording`, a new file is given the schema and the
+/// database is put in WAL mode; without, nothing is written to it. A file that is not an
+/// SQLite database, another program's database or a schema other than kHistorySchema is a
+/// failure at 500, the file unchanged. The whole file is checked (`PRAGMA quick_check`, a
+/// failure at 500) when the last run recorded is of another UTC day than `run_time`, or
+/// there is none; with `wait.threads`, the check is told by check(). Any other run relies on
+/// SQLite's checks of the pages it reads and writes, which fail at 500 as well.
 std::unique_ptr<HistoryStore> open_history(const std::string& real_path, const std::string& shown,
-                                           bool recording, const HistoryWait& wait);
+                                           bool recording, std::int64_t run_time,
+                                           const HistoryWait& wait);
 
 }  // namespace quorvane

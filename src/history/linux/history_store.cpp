@@ -102,123 +102,60 @@ class Statement {
   sqlite3_stmt* statement_;
 };
 
-class SqliteHistory : public HistoryStore {
+// The words of a failure of SQLite's `result` on `db`: a file that is no database or one
+// whose pages SQLite finds damaged is told as the check of the whole file tells it.
+std::string failure_words(const LibSqlite& sql, sqlite3* db, int result) {
+  const int base = result & 0xff;
+  std::string says = sql.sqlite3_errmsg(db);
+  if (base == SQLITE_NOTADB) return "is not an SQLite database, so not a history of quorvane";
+  if (base == SQLITE_CORRUPT)
+    return "is damaged (" + says + "); move it aside and keep a new history";
+  return says;
+}
+
+// Whether `result` says the file is no database or is damaged: told at the open (500) from
+// whichever statement finds it, as the check of the whole file would.
+bool damaged(int result) {
+  return (result & 0xff) == SQLITE_NOTADB || (result & 0xff) == SQLITE_CORRUPT;
+}
+
+// One connection to the history, its prepared statements, and its wait for another run's
+// write (SQLite's busy handler).
+class Connection {
  public:
-  SqliteHistory(const std::string& real_path, const std::string& shown, bool recording,
-                const HistoryWait& wait)
-      : sql_(lib(shown)), shown_(shown), wait_(wait) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    int opened = sql_.sqlite3_open_v2(real_path.c_str(), &db_, flags, nullptr);
+  Connection(const LibSqlite& sql, const std::string& shown, const HistoryWait& wait)
+      : sql_(sql), shown_(shown), wait_(wait) {}
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() {
+    statements_.clear();
+    if (db_ != nullptr) sql_.sqlite3_close_v2(db_);
+  }
+
+  void open(const std::string& real_path, int flags) {
+    int opened =
+        sql_.sqlite3_open_v2(real_path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (db_ == nullptr) throw Failure{code::kOutOfMemory, Location::kOpenHistory, {}, shown_};
     sql_.sqlite3_extended_result_codes(db_, 1);
     check(opened, Location::kOpenHistory);
-    sql_.sqlite3_busy_handler(db_, &SqliteHistory::busy, this);
-    int version = schema_version();
-    if (version == 0 && !has_tables()) {
-      if (recording) make_schema();
-    } else if (version == 0) {
-      refuse("is an SQLite database of another program, not a history of quorvane");
-    } else if (version != kHistorySchema) {
-      refuse("is a history of schema " + std::to_string(version) + " (" +
-             (version > kHistorySchema ? "a newer" : "an older") + " quorvane's); this one keeps " +
-             std::to_string(kHistorySchema));
-    }
-    exec("PRAGMA synchronous=FULL", Location::kOpenHistory);
-    // Last, once a new history has its schema and WAL mode, which another connection would
-    // keep it from taking.
-    if (wait.threads != nullptr) {
-      // The whole file is checked on a connection of its own while the run reads its areas
-      // (bench/README.md, "History checked beside the reading").
-      checker_ = wait.threads->start_thread([this, real_path] { check_beside(real_path); });
-    } else {
-      check_file(db_);
-    }
-  }
-  ~SqliteHistory() override {
-    if (checker_.joinable()) checker_.join();
-    statements_.clear();
+    sql_.sqlite3_busy_handler(db_, &Connection::busy, this);
   }
 
-  AreaPast past(const std::string& path) override {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (read_version_ < 0) read_version_ = data_version(Location::kReadHistory);
-    Known& known = known_[path];
-    known.past = read_past(path, Location::kReadHistory, &known.id, &known.ids);
-    return known.past;
-  }
-
-  void check() override {
-    if (checker_.joinable()) checker_.join();
-    if (check_failure_) throw *check_failure_;
-  }
-
-  void record(const RunRecord& run) override {
-    check();
-    std::lock_guard<std::mutex> hold(lock_);
-    exec("BEGIN IMMEDIATE", Location::kRecordHistory);
-    reuse_pasts_ = read_version_ >= 0 && data_version(Location::kRecordHistory) == read_version_;
-    try {
-      Statement& add_run = statement("INSERT INTO runs(at, areas) VALUES(?, ?)");
-      bind(add_run, 1, run.time);
-      bind(add_run, 2, static_cast<std::int64_t>(run.areas.size()));
-      step_done(add_run, Location::kRecordHistory);
-      for (const RunArea& area : run.areas) record_area(area, run.time);
-      exec("COMMIT", Location::kCommitHistory);
-    } catch (...) {
-      if (sql_.sqlite3_get_autocommit(db_) == 0)
-        sql_.sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
-  }
-
- private:
-  // Waits for another run's write as the wait allows: SQLite calls this with the number of
-  // times it has been called for this lock; a nonzero answer tries again.
-  static int busy(void* self, int count) {
-    auto& history = *static_cast<SqliteHistory*>(self);
-    auto now = std::chrono::steady_clock::now();
-    if (count == 0) {
-      history.wait_started_ = now;
-      if (history.wait_.seconds > 0 && history.wait_.on_wait) history.wait_.on_wait();
-    }
-    if (history.wait_.stop && history.wait_.stop()) {
-      history.stopped_ = true;
-      return 0;
-    }
-    std::chrono::duration<double> waited = now - history.wait_started_;
-    if (waited.count() >= history.wait_.seconds) {
-      history.waited_out_ = true;
-      return 0;
-    }
-    history.sql_.sqlite3_sleep(count < 10 ? 2 : 20);
-    return 1;
-  }
-
-  [[noreturn]] void refuse(const std::string& says) {
-    throw Failure{code::kOutOfDomain, Location::kOpenHistory, says, shown_};
-  }
+  sqlite3* db() const { return db_; }
+  const LibSqlite& sql() const { return sql_; }
 
   [[noreturn]] void fail_with(int result, Location location) {
     if (stopped_) throw Stopped{};
-    int base = result & 0xff;
-    std::string says = sql_.sqlite3_errmsg(db_);
-    if (base == SQLITE_NOTADB) {
-      says = "is not an SQLite database, so not a history of quorvane";
-    } else if (base == SQLITE_CORRUPT) {
-      says = "is damaged (" + says + "); move it aside and keep a new history";
+    const int base = result & 0xff;
+    std::string says = failure_words(sql_, db_, result);
+    if (damaged(result)) {
+      location = Location::kOpenHistory;
     } else if (base == SQLITE_BUSY && waited_out_) {
       says = "is being written by another run; waited " + seconds_text(wait_.seconds) + " s";
     } else if (base == SQLITE_FULL) {
       says = "disk full";
     }
     throw Failure{failure_code(result), location, says, shown_};
-  }
-
-  static std::string seconds_text(double seconds) {
-    std::string text = std::to_string(seconds);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    return text;
   }
 
   void check(int result, Location location) {
@@ -228,6 +165,12 @@ class SqliteHistory : public HistoryStore {
 
   void exec(const char* text, Location location) {
     check(sql_.sqlite3_exec(db_, text, nullptr, nullptr, nullptr), location);
+  }
+
+  // Ends the transaction this connection is in, if any, writing nothing.
+  void roll_back() {
+    if (sql_.sqlite3_get_autocommit(db_) == 0)
+      sql_.sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 
   Statement& statement(const char* text, Location location = Location::kRecordHistory) {
@@ -277,6 +220,157 @@ class SqliteHistory : public HistoryStore {
                                           static_cast<std::size_t>(length));
   }
 
+ private:
+  // Waits for another run's write as the wait allows: SQLite calls this with the number of
+  // times it has been called for this lock; a nonzero answer tries again.
+  static int busy(void* self, int count) {
+    auto& connection = *static_cast<Connection*>(self);
+    auto now = std::chrono::steady_clock::now();
+    if (count == 0) {
+      connection.wait_started_ = now;
+      if (connection.wait_.seconds > 0 && connection.wait_.on_wait) connection.wait_.on_wait();
+    }
+    if (connection.wait_.stop && connection.wait_.stop()) {
+      connection.stopped_ = true;
+      return 0;
+    }
+    std::chrono::duration<double> waited = now - connection.wait_started_;
+    if (waited.count() >= connection.wait_.seconds) {
+      connection.waited_out_ = true;
+      return 0;
+    }
+    connection.sql_.sqlite3_sleep(count < 10 ? 2 : 20);
+    return 1;
+  }
+
+  static std::string seconds_text(double seconds) {
+    std::string text = std::to_string(seconds);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+  }
+
+  const LibSqlite& sql_;
+  const std::string& shown_;
+  const HistoryWait& wait_;
+  sqlite3* db_ = nullptr;
+  std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
+  bool stopped_ = false;
+  bool waited_out_ = false;
+  std::chrono::steady_clock::time_point wait_started_{};
+};
+
+// The UTC day of `seconds` since 1970.
+std::int64_t day_of(std::int64_t seconds) {
+  constexpr std::int64_t kDay = 86400;
+  return seconds >= 0 ? seconds / kDay : -((-seconds + kDay - 1) / kDay);
+}
+
+class SqliteHistory : public HistoryStore {
+ public:
+  SqliteHistory(const std::string& real_path, const std::string& shown, bool recording,
+                std::int64_t run_time, const HistoryWait& wait)
+      : sql_(lib(shown)),
+        shown_(shown),
+        wait_(wait),
+        real_path_(real_path),
+        main_(sql_, shown_, wait_) {
+    main_.open(real_path, SQLITE_OPEN_READWRITE);
+    int version = schema_version();
+    if (version == 0 && !has_tables()) {
+      if (recording) make_schema();
+    } else if (version == 0) {
+      refuse("is an SQLite database of another program, not a history of quorvane");
+    } else if (version != kHistorySchema) {
+      refuse("is a history of schema " + std::to_string(version) + " (" +
+             (version > kHistorySchema ? "a newer" : "an older") + " quorvane's); this one keeps " +
+             std::to_string(kHistorySchema));
+    }
+    has_schema_ = schema_version() == kHistorySchema;
+    // In WAL mode a commit is made durable by the next checkpoint; a commit not yet written
+    // back is lost with the machine's power, never half kept (docs/ARCHITECTURE.md).
+    main_.exec("PRAGMA synchronous=NORMAL", Location::kOpenHistory);
+    // The whole file is checked by the first run of each UTC day; the others rely on
+    // SQLite's checks of every page they read or write (docs/ARCHITECTURE.md, "The history").
+    std::optional<std::int64_t> last_day;
+    if (has_schema_) {
+      last_run_ = last_run();
+      if (last_run_.first != 0) last_day = day_of(last_run_.second);
+    }
+    if (last_day == day_of(run_time)) return;
+    // Last, once a new history has its schema and WAL mode, which another connection would
+    // keep it from taking.
+    if (wait.threads != nullptr) {
+      // The whole file is checked on a connection of its own while the run reads its areas
+      // (bench/README.md, "History checked beside the reading").
+      checker_ = wait.threads->start_thread([this, real_path] { check_beside(real_path); });
+    } else {
+      check_file(main_.db());
+    }
+  }
+  ~SqliteHistory() override {
+    if (checker_.joinable()) checker_.join();
+  }
+
+  const AreaPast& past(const std::string& path) override {
+    Known known;
+    std::unique_ptr<Connection> reader = take_reader();
+    known.past = read_past(*reader, path, Location::kReadHistory, &known.id, &known.ids);
+    std::lock_guard<std::mutex> hold(lock_);
+    readers_.push_back(std::move(reader));
+    return known_.try_emplace(path, std::move(known)).first->second.past;
+  }
+
+  void check() override {
+    if (checker_.joinable()) checker_.join();
+    if (check_failure_) throw *check_failure_;
+  }
+
+  void record(const RunRecord& run) override {
+    check();
+    std::lock_guard<std::mutex> hold(lock_);
+    main_.exec("BEGIN IMMEDIATE", Location::kRecordHistory);
+    try {
+      // Each run recorded adds a row to `runs`: while the last is the one seen at the open,
+      // before any past was read, no run has been recorded since and the pasts stand.
+      if (!has_schema_) has_schema_ = schema_version() == kHistorySchema;
+      reuse_pasts_ = has_schema_ && last_run() == last_run_;
+      Statement& add_run = main_.statement("INSERT INTO runs(at, areas) VALUES(?, ?)");
+      main_.bind(add_run, 1, run.time);
+      main_.bind(add_run, 2, static_cast<std::int64_t>(run.areas.size()));
+      main_.step_done(add_run, Location::kRecordHistory);
+      for (const RunArea& area : run.areas) record_area(area, run.time);
+      main_.exec("COMMIT", Location::kCommitHistory);
+    } catch (...) {
+      main_.roll_back();
+      throw;
+    }
+  }
+
+ private:
+  [[noreturn]] void refuse(const std::string& says) {
+    throw Failure{code::kOutOfDomain, Location::kOpenHistory, says, shown_};
+  }
+
+  // A connection for reading a past: one that another area's reading has given back, or a
+  // new one (each reading thread its own, so that the areas' pasts are read at once).
+  std::unique_ptr<Connection> take_reader() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (!readers_.empty()) {
+        std::unique_ptr<Connection> reader = std::move(readers_.back());
+        readers_.pop_back();
+        return reader;
+      }
+    }
+    auto reader = std::make_unique<Connection>(sql_, shown_, wait_);
+    reader->open(real_path_, SQLITE_OPEN_READWRITE);
+    // Each page of an area's rows is read once: a small cache, so that the readers' caches
+    // together stay small beside the run's own memory.
+    reader->exec("PRAGMA cache_size=-256", Location::kReadHistory);
+    return reader;
+  }
+
   // The quick check on a connection of its own, its failure kept for check().
   void check_beside(const std::string& real_path) {
     sqlite3* db = nullptr;
@@ -311,14 +405,8 @@ class SqliteHistory : public HistoryStore {
     }
     sql_.sqlite3_finalize(quick);
     if (result != SQLITE_DONE) {
-      const int base = result & 0xff;
-      std::string says = sql_.sqlite3_errmsg(db);
-      if (base == SQLITE_NOTADB) {
-        says = "is not an SQLite database, so not a history of quorvane";
-      } else if (base == SQLITE_CORRUPT) {
-        says = "is damaged (" + says + "); move it aside and keep a new history";
-      }
-      throw Failure{failure_code(result), Location::kOpenHistory, says, shown_};
+      throw Failure{failure_code(result), Location::kOpenHistory, failure_words(sql_, db, result),
+                    shown_};
     }
     if (first != "ok") {
       throw Failure{
@@ -329,27 +417,41 @@ class SqliteHistory : public HistoryStore {
   }
 
   int schema_version() {
-    Statement& version = statement("PRAGMA user_version", Location::kOpenHistory);
-    int found = step(version, Location::kOpenHistory) ? static_cast<int>(integer(version, 0)) : 0;
-    step_done(version, Location::kOpenHistory);
+    Statement& version = main_.statement("PRAGMA user_version", Location::kOpenHistory);
+    int found = main_.step(version, Location::kOpenHistory)
+                    ? static_cast<int>(main_.integer(version, 0))
+                    : 0;
+    main_.step_done(version, Location::kOpenHistory);
     return found;
   }
 
   bool has_tables() {
-    Statement& tables = statement("SELECT count(*) FROM sqlite_master", Location::kOpenHistory);
-    bool any = step(tables, Location::kOpenHistory) && integer(tables, 0) > 0;
-    step_done(tables, Location::kOpenHistory);
+    Statement& tables =
+        main_.statement("SELECT count(*) FROM sqlite_master", Location::kOpenHistory);
+    bool any = main_.step(tables, Location::kOpenHistory) && main_.integer(tables, 0) > 0;
+    main_.step_done(tables, Location::kOpenHistory);
     return any;
+  }
+
+  // The last run recorded: its row's number (0: none) and its time.
+  std::pair<std::int64_t, std::int64_t> last_run() {
+    Statement& last = main_.statement("SELECT rowid, at FROM runs ORDER BY rowid DESC LIMIT 1",
+                                      Location::kOpenHistory);
+    std::pair<std::int64_t, std::int64_t> found{0, 0};
+    if (main_.step(last, Location::kOpenHistory))
+      found = {main_.integer(last, 0), main_.integer(last, 1)};
+    main_.step_done(last, Location::kOpenHistory);
+    return found;
   }
 
   // A new history: WAL, then the tables, in one transaction that another run making the
   // same file at once waits for (and then finds the schema made).
   void make_schema() {
-    exec("PRAGMA journal_mode=WAL", Location::kOpenHistory);
-    exec("BEGIN IMMEDIATE", Location::kOpenHistory);
+    main_.exec("PRAGMA journal_mode=WAL", Location::kOpenHistory);
+    main_.exec("BEGIN IMMEDIATE", Location::kOpenHistory);
     try {
       if (schema_version() == 0 && !has_tables()) {
-        exec(
+        main_.exec(
             "CREATE TABLE runs(at INTEGER NOT NULL, areas INTEGER NOT NULL);"
             "CREATE TABLE areas(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE,"
             " last_run INTEGER NOT NULL);"
@@ -361,64 +463,54 @@ class SqliteHistory : public HistoryStore {
             "PRAGMA user_version=1;",
             Location::kOpenHistory);
       }
-      exec("COMMIT", Location::kOpenHistory);
+      main_.exec("COMMIT", Location::kOpenHistory);
     } catch (...) {
-      if (sql_.sqlite3_get_autocommit(db_) == 0)
-        sql_.sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      main_.roll_back();
       throw;
     }
   }
 
-  // What another connection's commits change (PRAGMA data_version): while it stays, what
-  // this one read stands.
-  std::int64_t data_version(Location location) {
-    Statement& version = statement("PRAGMA data_version", location);
-    std::int64_t found = step(version, location) ? integer(version, 0) : 0;
-    step_done(version, location);
-    return found;
-  }
-
-  // The area's id (0: none yet) and past.
-  AreaPast read_past(const std::string& path, Location location, std::int64_t* id = nullptr,
-                     std::vector<std::int64_t>* ids = nullptr) {
+  // The area's id (0: none yet) and past, read on `db`.
+  AreaPast read_past(Connection& db, const std::string& path, Location location,
+                     std::int64_t* id = nullptr, std::vector<std::int64_t>* ids = nullptr) {
     AreaPast past;
-    if (!has_schema_) has_schema_ = schema_version() == kHistorySchema;
     if (!has_schema_) return past;  // a new history, not recorded in (--no-record)
-    Statement& area = statement("SELECT id, last_run FROM areas WHERE path = ?", location);
-    bind(area, 1, path);
+    Statement& area = db.statement("SELECT id, last_run FROM areas WHERE path = ?", location);
+    db.bind(area, 1, path);
     std::int64_t area_id = 0;
-    if (step(area, location)) {
-      area_id = integer(area, 0);
-      past.last_run = integer(area, 1);
+    if (db.step(area, location)) {
+      area_id = db.integer(area, 0);
+      past.last_run = db.integer(area, 1);
     }
-    step_done(area, location);
+    db.step_done(area, location);
     if (id != nullptr) *id = area_id;
     if (area_id == 0) return past;
-    Statement& systems = statement(
+    Statement& systems = db.statement(
         "SELECT id, identity, key, via_gateway, posts, first_seen, last_seen FROM systems"
         " WHERE area = ?",
         location);
-    bind(systems, 1, area_id);
-    while (step(systems, location)) {
-      const bool listed = is_null(systems, 6);
-      past.systems.push_back({.identity = text(systems, 1),
-                              .key = text(systems, 2),
-                              .via_gateway = integer(systems, 3) != 0,
-                              .posts = static_cast<std::uint64_t>(integer(systems, 4)),
-                              .first_seen = integer(systems, 5),
-                              .last_seen = listed ? *past.last_run : integer(systems, 6),
+    db.bind(systems, 1, area_id);
+    while (db.step(systems, location)) {
+      const bool listed = db.is_null(systems, 6);
+      past.systems.push_back({.identity = db.text(systems, 1),
+                              .key = db.text(systems, 2),
+                              .via_gateway = db.integer(systems, 3) != 0,
+                              .posts = static_cast<std::uint64_t>(db.integer(systems, 4)),
+                              .first_seen = db.integer(systems, 5),
+                              .last_seen = listed ? *past.last_run : db.integer(systems, 6),
                               .in_last_run = listed});
-      if (ids != nullptr) ids->push_back(integer(systems, 0));
+      if (ids != nullptr) ids->push_back(db.integer(systems, 0));
     }
     return past;
   }
 
   void add_change(std::int64_t system, std::int64_t at, const std::uint64_t* posts) {
-    Statement& change = statement("INSERT INTO changes(system, at, posts) VALUES(?, ?, ?)");
-    bind(change, 1, system);
-    bind(change, 2, at);
-    posts != nullptr ? bind(change, 3, static_cast<std::int64_t>(*posts)) : bind_null(change, 3);
-    step_done(change, Location::kRecordHistory);
+    Statement& change = main_.statement("INSERT INTO changes(system, at, posts) VALUES(?, ?, ?)");
+    main_.bind(change, 1, system);
+    main_.bind(change, 2, at);
+    posts != nullptr ? main_.bind(change, 3, static_cast<std::int64_t>(*posts))
+                     : main_.bind_null(change, 3);
+    main_.step_done(change, Location::kRecordHistory);
   }
 
   // One area's systems against its past as the history holds it now: a row written only for
@@ -430,24 +522,26 @@ class SqliteHistory : public HistoryStore {
     AreaPast past;
     auto cached = known_.find(area.path);
     if (cached != known_.end() && reuse_pasts_) {
-      // Read by past() with nothing committed since: not read again.
+      // Read by past() with nothing recorded since: not read again (and read anew should
+      // the run name the area twice).
       area_id = cached->second.id;
       ids = std::move(cached->second.ids);
       past = std::move(cached->second.past);
+      known_.erase(cached);
     } else {
-      past = read_past(area.path, at, &area_id, &ids);
+      past = read_past(main_, area.path, at, &area_id, &ids);
     }
     if (area_id == 0) {
-      Statement& add = statement("INSERT INTO areas(path, last_run) VALUES(?, ?)");
-      bind(add, 1, area.path);
-      bind(add, 2, time);
-      step_done(add, at);
-      area_id = sql_.sqlite3_last_insert_rowid(db_);
+      Statement& add = main_.statement("INSERT INTO areas(path, last_run) VALUES(?, ?)");
+      main_.bind(add, 1, area.path);
+      main_.bind(add, 2, time);
+      main_.step_done(add, at);
+      area_id = sql_.sqlite3_last_insert_rowid(main_.db());
     } else {
-      Statement& update = statement("UPDATE areas SET last_run = ? WHERE id = ?");
-      bind(update, 1, time);
-      bind(update, 2, area_id);
-      step_done(update, at);
+      Statement& update = main_.statement("UPDATE areas SET last_run = ? WHERE id = ?");
+      main_.bind(update, 1, time);
+      main_.bind(update, 2, area_id);
+      main_.step_done(update, at);
     }
     std::unordered_map<std::string_view, std::size_t> known;
     known.reserve(past.systems.size());
@@ -457,38 +551,38 @@ class SqliteHistory : public HistoryStore {
     for (const RunSystem& system : area.systems) {
       auto found = known.find(system.identity);
       if (found == known.end()) {
-        Statement& add = statement(
+        Statement& add = main_.statement(
             "INSERT INTO systems(area, identity, key, via_gateway, posts, first_seen)"
             " VALUES(?, ?, ?, ?, ?, ?)");
-        bind(add, 1, area_id);
-        bind(add, 2, system.identity);
-        bind(add, 3, system.key);
-        bind(add, 4, std::int64_t{system.via_gateway});
-        bind(add, 5, static_cast<std::int64_t>(system.posts));
-        bind(add, 6, time);
-        step_done(add, at);
-        add_change(sql_.sqlite3_last_insert_rowid(db_), time, &system.posts);
+        main_.bind(add, 1, area_id);
+        main_.bind(add, 2, system.identity);
+        main_.bind(add, 3, system.key);
+        main_.bind(add, 4, std::int64_t{system.via_gateway});
+        main_.bind(add, 5, static_cast<std::int64_t>(system.posts));
+        main_.bind(add, 6, time);
+        main_.step_done(add, at);
+        add_change(sql_.sqlite3_last_insert_rowid(main_.db()), time, &system.posts);
         continue;
       }
       const KnownSystem& before = past.systems[found->second];
       listed[found->second] = true;
       if (before.in_last_run && before.posts == system.posts) continue;
-      Statement& update = statement(
+      Statement& update = main_.statement(
           "UPDATE systems SET posts = ?, key = ?, via_gateway = ?, last_seen = NULL"
           " WHERE id = ?");
-      bind(update, 1, static_cast<std::int64_t>(system.posts));
-      bind(update, 2, system.key);
-      bind(update, 3, std::int64_t{system.via_gateway});
-      bind(update, 4, ids[found->second]);
-      step_done(update, at);
+      main_.bind(update, 1, static_cast<std::int64_t>(system.posts));
+      main_.bind(update, 2, system.key);
+      main_.bind(update, 3, std::int64_t{system.via_gateway});
+      main_.bind(update, 4, ids[found->second]);
+      main_.step_done(update, at);
       add_change(ids[found->second], time, &system.posts);
     }
     for (std::size_t k = 0; k < past.systems.size(); ++k) {
       if (listed[k] || !past.systems[k].in_last_run) continue;
-      Statement& gone = statement("UPDATE systems SET last_seen = ? WHERE id = ?");
-      bind(gone, 1, *past.last_run);
-      bind(gone, 2, ids[k]);
-      step_done(gone, at);
+      Statement& gone = main_.statement("UPDATE systems SET last_seen = ? WHERE id = ?");
+      main_.bind(gone, 1, *past.last_run);
+      main_.bind(gone, 2, ids[k]);
+      main_.step_done(gone, at);
       add_change(ids[k], time, nullptr);
     }
   }
@@ -496,33 +590,23 @@ class SqliteHistory : public HistoryStore {
   const LibSqlite& sql_;
   std::string shown_;
   HistoryWait wait_;
-  // The connection, closed last (after the statements), also when the open fails.
-  struct Connection {
-    const LibSqlite& sql;
-    sqlite3* db = nullptr;
-    ~Connection() {
-      if (db != nullptr) sql.sqlite3_close_v2(db);
-    }
-  } connection_{sql_};
-  sqlite3*& db_ = connection_.db;
+  std::string real_path_;
+  Connection main_;  // the one that writes, closed last (after the readers)
   std::mutex lock_;
-  std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
+  std::vector<std::unique_ptr<Connection>> readers_;  // given back by past(), for the next
   bool has_schema_ = false;
-  // The pasts that past() read, by path, with the rows' ids, for record(); and the data
-  // version then (-1: none read).
+  // The last run recorded as the open found it (see record()).
+  std::pair<std::int64_t, std::int64_t> last_run_{0, 0};
+  // The pasts that past() read, by path, with the rows' ids, for record().
   struct Known {
     std::int64_t id = 0;
     std::vector<std::int64_t> ids{};
     AreaPast past{};
   };
   std::unordered_map<std::string, Known> known_;
-  std::int64_t read_version_ = -1;
   bool reuse_pasts_ = false;
   std::thread checker_;                   // the check beside the run, while it runs
   std::optional<Failure> check_failure_;  // what it found
-  bool stopped_ = false;
-  bool waited_out_ = false;
-  std::chrono::steady_clock::time_point wait_started_{};
 };
 
 }  // namespace
@@ -532,8 +616,9 @@ bool history_available() {
 }
 
 std::unique_ptr<HistoryStore> open_history(const std::string& real_path, const std::string& shown,
-                                           bool recording, const HistoryWait& wait) {
-  return std::make_unique<SqliteHistory>(real_path, shown, recording, wait);
+                                           bool recording, std::int64_t run_time,
+                                           const HistoryWait& wait) {
+  return std::make_unique<SqliteHistory>(real_path, shown, recording, run_time, wait);
 }
 
 }  // namespace quorvane

@@ -11,7 +11,7 @@ bool history_available() {
 }
 
 std::unique_ptr<HistoryStore> open_history(const std::string&, const std::string& shown, bool,
-                                           const HistoryWait&) {
+                                           std::int64_t, const HistoryWait&) {
   throw Failure{.code = code::kOutOfDomain,
                 .location = Location::kOpenHistory,
                 .says = "this build keeps no history (it has no SQLite)",
