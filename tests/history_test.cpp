@@ -187,6 +187,21 @@ TEST_F(HistoryTest, AnAreaIsItsRealPathAndASystemItsAddress) {
                                    "\t1\tsame\n"))
         << r.output;
   }
+  // Named twice in one run, the area is one: both lists show its past, and it is recorded
+  // once (each system one row, one change since the first run: none).
+  RunResult twice = run({"-f", "tsv", "--history=h.db", "areas/FIDO.DAT", "LINKED.DAT"}, kThird);
+  ASSERT_EQ(twice.status, 0) << twice.errors;
+  for (const std::string& name : {std::string("areas/FIDO.DAT"), std::string("LINKED.DAT")}) {
+    EXPECT_NE(twice.output.find(name + "\tFido\t1:105/42.0\t1\tgateway\t1:105/42\t" + kFirstText +
+                                "\t" + kThirdText + "\t1\tsame\n"),
+              std::string::npos)
+        << twice.output;
+  }
+  EXPECT_EQ(python("c = sqlite3.connect(path)\n"
+                   "print(c.execute('select count(*) from areas').fetchone()[0],"
+                   " c.execute('select count(*) from systems').fetchone()[0],"
+                   " c.execute('select count(*) from changes').fetchone()[0])\n"),
+            "1 1 1\n");
 }
 
 // The size of a history after 100 runs in which nothing changed is its size after 2, within

@@ -1,5 +1,7 @@
 #include "driver/run_history.h"
 
+#include <algorithm>
+
 #include "core/failure.h"
 #include "driver/lock_wait_policy.h"
 #include "listing/list_history.h"
@@ -51,8 +53,13 @@ AreaSince RunHistory::area_read(std::size_t index, const std::string& area,
                                 const AreaCount& count) {
   std::string path = platform_.real_path(area);
   std::vector<RunSystem> systems = systems_of(count);
-  AreaSince since = compare_with_past(store_ ? store_->past(path) : AreaPast{}, systems, run_time_);
-  areas_[index] = RunArea{.path = std::move(path), .systems = std::move(systems)};
+  // In the order the history reads an area's past in, so that neither is sorted again.
+  std::sort(systems.begin(), systems.end(),
+            [](const RunSystem& a, const RunSystem& b) { return a.identity < b.identity; });
+  AreaSince since =
+      store_ ? store_->since(path, systems) : compare_with_past({}, systems, run_time_);
+  // Its rows are written by since(): the record needs only its path.
+  areas_[index] = RunArea{.path = std::move(path)};
   return since;
 }
 

@@ -1,6 +1,7 @@
 #include "history/area_since.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <numeric>
 
 namespace quorvane {
 
@@ -21,9 +22,26 @@ std::string_view change_name(Change change) {
 }
 
 const SystemSince* AreaSince::of(const std::string& identity) const {
-  auto found = systems.find(identity);
-  return found == systems.end() ? nullptr : &found->second;
+  auto found = std::lower_bound(
+      systems.begin(), systems.end(), identity,
+      [](const auto& entry, const std::string& wanted) { return entry.first < wanted; });
+  return found != systems.end() && found->first == identity ? &found->second : nullptr;
 }
+
+template <class Item>
+std::vector<std::size_t> by_identity(std::span<const Item> items) {
+  std::vector<std::size_t> order(items.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  auto before = [&items](std::size_t a, std::size_t b) {
+    return items[a].identity < items[b].identity;
+  };
+  // The history reads an area's systems in this order already.
+  if (!std::is_sorted(order.begin(), order.end(), before))
+    std::sort(order.begin(), order.end(), before);
+  return order;
+}
+template std::vector<std::size_t> by_identity(std::span<const KnownSystem>);
+template std::vector<std::size_t> by_identity(std::span<const RunSystem>);
 
 std::vector<RunSystem> run_systems(std::span<const IdentifiedRow> rows) {
   std::vector<RunSystem> systems;
@@ -47,18 +65,27 @@ std::vector<RunSystem> run_systems(std::span<const IdentifiedRow> rows) {
 AreaSince compare_with_past(const AreaPast& past, std::span<const RunSystem> now,
                             std::int64_t run_time) {
   AreaSince since{.previous_run = past.last_run};
-  std::unordered_map<std::string_view, const KnownSystem*> known;
-  known.reserve(past.systems.size());
-  for (const KnownSystem& system : past.systems) known.emplace(system.identity, &system);
-  std::unordered_set<std::string_view> listed;
-  listed.reserve(now.size());
+  const std::span<const KnownSystem> known(past.systems);
+  const std::vector<std::size_t> run_order = by_identity(now);
+  const std::vector<std::size_t> known_order = by_identity(known);
+  auto gone = [&since](const KnownSystem& system) {
+    if (!system.in_last_run) return;
+    since.gone.push_back({.key = system.key,
+                          .via_gateway = system.via_gateway,
+                          .since = {.first_seen = system.first_seen,
+                                    .last_seen = system.last_seen,
+                                    .previous = system.posts,
+                                    .change = Change::kGone}});
+  };
   since.systems.reserve(now.size());
-  for (const RunSystem& system : now) {
-    listed.insert(system.identity);
+  std::size_t k = 0;
+  for (std::size_t n : run_order) {
+    const RunSystem& system = now[n];
+    while (k < known_order.size() && known[known_order[k]].identity < system.identity)
+      gone(known[known_order[k++]]);
     SystemSince entry{.first_seen = run_time, .last_seen = run_time};
-    auto found = known.find(system.identity);
-    if (found != known.end()) {
-      const KnownSystem& before = *found->second;
+    if (k < known_order.size() && known[known_order[k]].identity == system.identity) {
+      const KnownSystem& before = known[known_order[k++]];
       entry.first_seen = before.first_seen;
       if (before.in_last_run) {
         entry.previous = before.posts;
@@ -67,17 +94,9 @@ AreaSince compare_with_past(const AreaPast& past, std::span<const RunSystem> now
                                                      : Change::kSame;
       }
     }
-    since.systems.emplace(system.identity, entry);
+    since.systems.emplace_back(system.identity, entry);
   }
-  for (const KnownSystem& system : past.systems) {
-    if (!system.in_last_run || listed.contains(system.identity)) continue;
-    since.gone.push_back({.key = system.key,
-                          .via_gateway = system.via_gateway,
-                          .since = {.first_seen = system.first_seen,
-                                    .last_seen = system.last_seen,
-                                    .previous = system.posts,
-                                    .change = Change::kGone}});
-  }
+  while (k < known_order.size()) gone(known[known_order[k++]]);
   return since;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -74,8 +75,9 @@ struct GoneSystem {
 /// One area's history as this run's list shows it.
 struct AreaSince {
   std::optional<std::int64_t> previous_run{};
-  std::unordered_map<std::string, SystemSince> systems{};
-  std::vector<GoneSystem> gone{};  // in the order the history holds them
+  /// This run's systems by identity, in byte order (one array: nothing to free but it).
+  std::vector<std::pair<std::string, SystemSince>> systems{};
+  std::vector<GoneSystem> gone{};  // by identity
 
   /// The history of the system `identity` of this run; nullptr for one this run did not list.
   const SystemSince* of(const std::string& identity) const;
@@ -90,6 +92,10 @@ struct IdentifiedRow {
   std::uint64_t posts = 0;
 };
 std::vector<RunSystem> run_systems(std::span<const IdentifiedRow> rows);
+
+/// The positions of `items` in the byte order of their `identity` (none equal).
+template <class Item>
+std::vector<std::size_t> by_identity(std::span<const Item> items);
 
 /// This run's systems `now` (one per identity) against the area's `past`, the run at
 /// `run_time`: first_seen is the first run that listed a system (this one for one never seen

@@ -1,14 +1,16 @@
 // The history of the runs: an SQLite database that keeps, for each area (by the real path of
 // its header file), the time of its last recorded run and every system it has listed, with
 // its posts then and when the area first and last listed it, and a row for each change of a
-// system's posts. A run reads each area's past, then records all of its areas in one
-// transaction; a run in which nothing changed adds one row for the run and none per system
-// (docs/ARCHITECTURE.md, "The history").
+// system's posts. A run that records does so in one transaction, open from the history's
+// open to the commit once its lists are whole: each area's past is read and its rows written
+// as the area is counted. A run in which nothing changed adds one row for the run and none
+// per system (docs/ARCHITECTURE.md, "The history").
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "history/area_since.h"
@@ -32,14 +34,17 @@ struct HistoryWait {
 class HistoryStore {
  public:
   virtual ~HistoryStore() = default;
-  /// The past of the area whose header file's real path is `path` (none recorded: no last
-  /// run, no systems), kept until record(). May be called from several threads at once, each
-  /// reading on a connection of its own. A failure at 501; a file that SQLite finds damaged
-  /// or no database, at 500.
-  virtual const AreaPast& past(const std::string& path) = 0;
-  /// Records `run` in one transaction, against the history as it stands then (another run
-  /// may have recorded since the pasts were read): a failure at 502 while the rows are
-  /// written, at 503 for the commit, and the history as before the run.
+  /// What the history says of this run's systems `now` in the area whose header file's real
+  /// path is `path` (compare_with_past() against its past; none recorded: every system new).
+  /// A run that records has its transaction open from the open, and the area's rows are
+  /// written in it at once, on the connection that writes. May be called from several
+  /// threads at once, each reading on a connection of its own. A failure at 501 reading, at
+  /// 502 writing; a file that SQLite finds damaged or no database, at 500.
+  virtual AreaSince since(const std::string& path, std::span<const RunSystem> now) = 0;
+  /// Records `run` and commits the run's transaction: the areas given to since() are written
+  /// already, any other is written now. A failure at 502 while the rows are written, at 503
+  /// for the commit, and the history as before the run; a run that fails before records
+  /// nothing (its transaction rolled back).
   virtual void record(const RunRecord& run) = 0;
   /// Waits for the check of the file, when it runs beside the run: a file that fails it is
   /// a failure at 500. record() makes it first; a run that records nothing makes it before

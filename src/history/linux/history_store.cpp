@@ -8,6 +8,7 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <unordered_map>
 
@@ -270,7 +271,8 @@ class SqliteHistory : public HistoryStore {
  public:
   SqliteHistory(const std::string& real_path, const std::string& shown, bool recording,
                 std::int64_t run_time, const HistoryWait& wait)
-      : sql_(lib(shown)),
+      : run_time_(run_time),
+        sql_(lib(shown)),
         shown_(shown),
         wait_(wait),
         real_path_(real_path),
@@ -290,12 +292,19 @@ class SqliteHistory : public HistoryStore {
     // In WAL mode a commit is made durable by the next checkpoint; a commit not yet written
     // back is lost with the machine's power, never half kept (docs/ARCHITECTURE.md).
     main_.exec("PRAGMA synchronous=NORMAL", Location::kOpenHistory);
+    // A run that records holds the history from here to its commit: the pasts it reads are
+    // the history its record is written against, and each area's rows are written as the
+    // area is read (docs/ARCHITECTURE.md, "The history").
+    if (recording) {
+      main_.exec("BEGIN IMMEDIATE", Location::kRecordHistory);
+      in_run_ = true;
+    }
     // The whole file is checked by the first run of each UTC day; the others rely on
     // SQLite's checks of every page they read or write (docs/ARCHITECTURE.md, "The history").
     std::optional<std::int64_t> last_day;
     if (has_schema_) {
-      last_run_ = last_run();
-      if (last_run_.first != 0) last_day = day_of(last_run_.second);
+      std::pair<std::int64_t, std::int64_t> last = last_run();
+      if (last.first != 0) last_day = day_of(last.second);
     }
     if (last_day == day_of(run_time)) return;
     // Last, once a new history has its schema and WAL mode, which another connection would
@@ -310,15 +319,31 @@ class SqliteHistory : public HistoryStore {
   }
   ~SqliteHistory() override {
     if (checker_.joinable()) checker_.join();
+    main_.roll_back();  // a run not recorded records nothing
   }
 
-  const AreaPast& past(const std::string& path) override {
-    Known known;
+  AreaSince since(const std::string& path, std::span<const RunSystem> now) override {
     std::unique_ptr<Connection> reader = take_reader();
-    known.past = read_past(*reader, path, Location::kReadHistory, &known.id, &known.ids);
-    std::lock_guard<std::mutex> hold(lock_);
-    readers_.push_back(std::move(reader));
-    return known_.try_emplace(path, std::move(known)).first->second.past;
+    std::int64_t area_id = 0;
+    std::vector<std::int64_t> ids;
+    AreaPast past = read_past(*reader, path, Location::kReadHistory, &area_id, &ids);
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      readers_.push_back(std::move(reader));
+    }
+    AreaSince since = compare_with_past(past, now, run_time_);
+    if (in_run_) {
+      AreaWrites writes = writes_of(past, now);
+      std::lock_guard<std::mutex> hold(lock_);
+      // An area named twice in one run is written the second time against the rows the
+      // first wrote, which only this connection sees.
+      if (written_[path]++ == 0) {
+        write_area(path, area_id, past, ids, writes, now, run_time_);
+      } else {
+        record_area(path, now, run_time_);
+      }
+    }
+    return since;
   }
 
   void check() override {
@@ -329,20 +354,31 @@ class SqliteHistory : public HistoryStore {
   void record(const RunRecord& run) override {
     check();
     std::lock_guard<std::mutex> hold(lock_);
-    main_.exec("BEGIN IMMEDIATE", Location::kRecordHistory);
+    if (!in_run_) {
+      main_.exec("BEGIN IMMEDIATE", Location::kRecordHistory);
+      in_run_ = true;
+    }
     try {
-      // Each run recorded adds a row to `runs`: while the last is the one seen at the open,
-      // before any past was read, no run has been recorded since and the pasts stand.
       if (!has_schema_) has_schema_ = schema_version() == kHistorySchema;
-      reuse_pasts_ = has_schema_ && last_run() == last_run_;
       Statement& add_run = main_.statement("INSERT INTO runs(at, areas) VALUES(?, ?)");
       main_.bind(add_run, 1, run.time);
       main_.bind(add_run, 2, static_cast<std::int64_t>(run.areas.size()));
-      main_.step_done(add_run, Location::kRecordHistory);
-      for (const RunArea& area : run.areas) record_area(area, run.time);
+      step_in_run(add_run);
+      for (const RunArea& area : run.areas) {
+        // The areas that since() was asked about are written already.
+        auto written = written_.find(area.path);
+        if (written != written_.end() && written->second > 0) {
+          --written->second;
+          continue;
+        }
+        record_area(area.path, area.systems, run.time);
+      }
       main_.exec("COMMIT", Location::kCommitHistory);
+      in_run_ = false;
+      written_.clear();
     } catch (...) {
       main_.roll_back();
+      in_run_ = false;
       throw;
     }
   }
@@ -487,7 +523,7 @@ class SqliteHistory : public HistoryStore {
     if (area_id == 0) return past;
     Statement& systems = db.statement(
         "SELECT id, identity, key, via_gateway, posts, first_seen, last_seen FROM systems"
-        " WHERE area = ?",
+        " WHERE area = ? ORDER BY identity",
         location);
     db.bind(systems, 1, area_id);
     while (db.step(systems, location)) {
@@ -504,89 +540,119 @@ class SqliteHistory : public HistoryStore {
     return past;
   }
 
+  // What a run writes of one area against its past: a row only for a system that is new,
+  // came back, went or changed its posts.
+  struct AreaWrites {
+    std::vector<std::size_t> added;                            // of the run's systems
+    std::vector<std::pair<std::size_t, std::size_t>> changed;  // (of the past's, the run's)
+    std::vector<std::size_t> gone;                             // of the past's systems
+  };
+
+  static AreaWrites writes_of(const AreaPast& past, std::span<const RunSystem> now) {
+    AreaWrites writes;
+    const std::span<const KnownSystem> known(past.systems);
+    const std::vector<std::size_t> known_order = by_identity(known);
+    std::size_t k = 0;
+    auto passed = [&writes, &known](std::size_t at) {
+      if (known[at].in_last_run) writes.gone.push_back(at);
+    };
+    for (std::size_t n : by_identity(now)) {
+      while (k < known_order.size() && known[known_order[k]].identity < now[n].identity)
+        passed(known_order[k++]);
+      if (k == known_order.size() || known[known_order[k]].identity != now[n].identity) {
+        writes.added.push_back(n);
+        continue;
+      }
+      const KnownSystem& before = known[known_order[k]];
+      if (!before.in_last_run || before.posts != now[n].posts)
+        writes.changed.push_back({known_order[k], n});
+      ++k;
+    }
+    while (k < known_order.size()) passed(known_order[k++]);
+    return writes;
+  }
+
+  // Steps a statement that writes in the run's transaction, which must still be open: a
+  // failed write may have ended it, and nothing is then written outside it.
+  void step_in_run(Statement& s) {
+    if (sql_.sqlite3_get_autocommit(main_.db()) != 0) {
+      throw Failure{code::kOtherError, Location::kRecordHistory,
+                    "the run's transaction ended before its record", shown_};
+    }
+    main_.step_done(s, Location::kRecordHistory);
+  }
+
   void add_change(std::int64_t system, std::int64_t at, const std::uint64_t* posts) {
     Statement& change = main_.statement("INSERT INTO changes(system, at, posts) VALUES(?, ?, ?)");
     main_.bind(change, 1, system);
     main_.bind(change, 2, at);
     posts != nullptr ? main_.bind(change, 3, static_cast<std::int64_t>(*posts))
                      : main_.bind_null(change, 3);
-    main_.step_done(change, Location::kRecordHistory);
+    step_in_run(change);
   }
 
-  // One area's systems against its past as the history holds it now: a row written only for
-  // a system that is new, came back, went or changed its posts.
-  void record_area(const RunArea& area, std::int64_t time) {
-    constexpr Location at = Location::kRecordHistory;
-    std::int64_t area_id = 0;
-    std::vector<std::int64_t> ids;
-    AreaPast past;
-    auto cached = known_.find(area.path);
-    if (cached != known_.end() && reuse_pasts_) {
-      // Read by past() with nothing recorded since: not read again (and read anew should
-      // the run name the area twice).
-      area_id = cached->second.id;
-      ids = std::move(cached->second.ids);
-      past = std::move(cached->second.past);
-      known_.erase(cached);
-    } else {
-      past = read_past(main_, area.path, at, &area_id, &ids);
-    }
+  // Writes `writes` of the area at `path` (its id `area_id`, 0: none yet) for the run at
+  // `time`, in the run's transaction on the connection that writes, under lock_.
+  void write_area(const std::string& path, std::int64_t area_id, const AreaPast& past,
+                  const std::vector<std::int64_t>& ids, const AreaWrites& writes,
+                  std::span<const RunSystem> now, std::int64_t time) {
     if (area_id == 0) {
       Statement& add = main_.statement("INSERT INTO areas(path, last_run) VALUES(?, ?)");
-      main_.bind(add, 1, area.path);
+      main_.bind(add, 1, path);
       main_.bind(add, 2, time);
-      main_.step_done(add, at);
+      step_in_run(add);
       area_id = sql_.sqlite3_last_insert_rowid(main_.db());
     } else {
       Statement& update = main_.statement("UPDATE areas SET last_run = ? WHERE id = ?");
       main_.bind(update, 1, time);
       main_.bind(update, 2, area_id);
-      main_.step_done(update, at);
+      step_in_run(update);
     }
-    std::unordered_map<std::string_view, std::size_t> known;
-    known.reserve(past.systems.size());
-    for (std::size_t k = 0; k < past.systems.size(); ++k)
-      known.emplace(past.systems[k].identity, k);
-    std::vector<bool> listed(past.systems.size(), false);
-    for (const RunSystem& system : area.systems) {
-      auto found = known.find(system.identity);
-      if (found == known.end()) {
-        Statement& add = main_.statement(
-            "INSERT INTO systems(area, identity, key, via_gateway, posts, first_seen)"
-            " VALUES(?, ?, ?, ?, ?, ?)");
-        main_.bind(add, 1, area_id);
-        main_.bind(add, 2, system.identity);
-        main_.bind(add, 3, system.key);
-        main_.bind(add, 4, std::int64_t{system.via_gateway});
-        main_.bind(add, 5, static_cast<std::int64_t>(system.posts));
-        main_.bind(add, 6, time);
-        main_.step_done(add, at);
-        add_change(sql_.sqlite3_last_insert_rowid(main_.db()), time, &system.posts);
-        continue;
-      }
-      const KnownSystem& before = past.systems[found->second];
-      listed[found->second] = true;
-      if (before.in_last_run && before.posts == system.posts) continue;
+    for (std::size_t n : writes.added) {
+      const RunSystem& system = now[n];
+      Statement& add = main_.statement(
+          "INSERT INTO systems(area, identity, key, via_gateway, posts, first_seen)"
+          " VALUES(?, ?, ?, ?, ?, ?)");
+      main_.bind(add, 1, area_id);
+      main_.bind(add, 2, system.identity);
+      main_.bind(add, 3, system.key);
+      main_.bind(add, 4, std::int64_t{system.via_gateway});
+      main_.bind(add, 5, static_cast<std::int64_t>(system.posts));
+      main_.bind(add, 6, time);
+      step_in_run(add);
+      add_change(sql_.sqlite3_last_insert_rowid(main_.db()), time, &system.posts);
+    }
+    for (auto [k, n] : writes.changed) {
+      const RunSystem& system = now[n];
       Statement& update = main_.statement(
           "UPDATE systems SET posts = ?, key = ?, via_gateway = ?, last_seen = NULL"
           " WHERE id = ?");
       main_.bind(update, 1, static_cast<std::int64_t>(system.posts));
       main_.bind(update, 2, system.key);
       main_.bind(update, 3, std::int64_t{system.via_gateway});
-      main_.bind(update, 4, ids[found->second]);
-      main_.step_done(update, at);
-      add_change(ids[found->second], time, &system.posts);
+      main_.bind(update, 4, ids[k]);
+      step_in_run(update);
+      add_change(ids[k], time, &system.posts);
     }
-    for (std::size_t k = 0; k < past.systems.size(); ++k) {
-      if (listed[k] || !past.systems[k].in_last_run) continue;
+    for (std::size_t k : writes.gone) {
       Statement& gone = main_.statement("UPDATE systems SET last_seen = ? WHERE id = ?");
       main_.bind(gone, 1, *past.last_run);
       main_.bind(gone, 2, ids[k]);
-      main_.step_done(gone, at);
+      step_in_run(gone);
       add_change(ids[k], time, nullptr);
     }
   }
 
+  // The area at `path` with the systems `now`, written against its past as the connection
+  // that writes sees it (with what this run wrote before), under lock_.
+  void record_area(const std::string& path, std::span<const RunSystem> now, std::int64_t time) {
+    std::int64_t area_id = 0;
+    std::vector<std::int64_t> ids;
+    AreaPast past = read_past(main_, path, Location::kRecordHistory, &area_id, &ids);
+    write_area(path, area_id, past, ids, writes_of(past, now), now, time);
+  }
+
+  std::int64_t run_time_;
   const LibSqlite& sql_;
   std::string shown_;
   HistoryWait wait_;
@@ -595,16 +661,9 @@ class SqliteHistory : public HistoryStore {
   std::mutex lock_;
   std::vector<std::unique_ptr<Connection>> readers_;  // given back by past(), for the next
   bool has_schema_ = false;
-  // The last run recorded as the open found it (see record()).
-  std::pair<std::int64_t, std::int64_t> last_run_{0, 0};
-  // The pasts that past() read, by path, with the rows' ids, for record().
-  struct Known {
-    std::int64_t id = 0;
-    std::vector<std::int64_t> ids{};
-    AreaPast past{};
-  };
-  std::unordered_map<std::string, Known> known_;
-  bool reuse_pasts_ = false;
+  bool in_run_ = false;  // the run's transaction is open (from the open, when recording)
+  // The areas since() has written, by path, how many times each, for record().
+  std::unordered_map<std::string, int> written_;
   std::thread checker_;                   // the check beside the run, while it runs
   std::optional<Failure> check_failure_;  // what it found
 };
