@@ -27,7 +27,7 @@ namespace {
   X(sqlite3_column_text) X(sqlite3_column_bytes) X(sqlite3_column_type)               \
   X(sqlite3_errmsg) X(sqlite3_extended_errcode) X(sqlite3_busy_handler)               \
   X(sqlite3_last_insert_rowid) X(sqlite3_sleep) X(sqlite3_extended_result_codes)      \
-  X(sqlite3_get_autocommit)
+  X(sqlite3_get_autocommit) X(sqlite3_config)
 // clang-format on
 
 // The soname of Debian's libsqlite3-0, whose headers the build has (libsqlite3-dev).
@@ -51,6 +51,9 @@ const LibSqlite& lib(const std::string& shown) {
   }
     QUORVANE_SQLITE_FUNCTIONS(QUORVANE_SQLITE_FIND)
 #undef QUORVANE_SQLITE_FIND
+    // No count of the library's memory: it takes one lock in every allocation of every
+    // connection, which the areas' readers would share (bench/README.md).
+    if (ls.library) ls.sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     return ls;
   }();
   if (!loaded.library) {
@@ -328,7 +331,7 @@ class SqliteHistory : public HistoryStore {
     std::vector<std::int64_t> ids;
     AreaPast past = read_past(*reader, path, Location::kReadHistory, &area_id, &ids);
     {
-      std::lock_guard<std::mutex> hold(lock_);
+      std::lock_guard<std::mutex> hold(readers_lock_);
       readers_.push_back(std::move(reader));
     }
     AreaSince since = compare_with_past(past, now, run_time_);
@@ -392,7 +395,7 @@ class SqliteHistory : public HistoryStore {
   // new one (each reading thread its own, so that the areas' pasts are read at once).
   std::unique_ptr<Connection> take_reader() {
     {
-      std::lock_guard<std::mutex> hold(lock_);
+      std::lock_guard<std::mutex> hold(readers_lock_);
       if (!readers_.empty()) {
         std::unique_ptr<Connection> reader = std::move(readers_.back());
         readers_.pop_back();
@@ -658,8 +661,9 @@ class SqliteHistory : public HistoryStore {
   HistoryWait wait_;
   std::string real_path_;
   Connection main_;  // the one that writes, closed last (after the readers)
-  std::mutex lock_;
-  std::vector<std::unique_ptr<Connection>> readers_;  // given back by past(), for the next
+  std::mutex lock_;  // held while main_ is used
+  std::mutex readers_lock_;
+  std::vector<std::unique_ptr<Connection>> readers_;  // given back by since(), for the next
   bool has_schema_ = false;
   bool in_run_ = false;  // the run's transaction is open (from the open, when recording)
   // The areas since() has written, by path, how many times each, for record().
