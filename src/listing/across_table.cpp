@@ -25,6 +25,8 @@ void AcrossTable::add(Network network, std::string_view node, std::size_t hash,
       continue;
     }
     row.posts += posts;
+    if (row.last_area == seen.first) return;
+    row.last_area = seen.first;
     ++row.areas;
     row.first = std::min(row.first, seen);
     if (!name.empty() && seen < row.named) {
@@ -44,6 +46,7 @@ void AcrossTable::add(Network network, std::string_view node, std::size_t hash,
           .areas = 1,
           .first = seen,
           .named = kNever,
+          .last_area = seen.first,
           .network = network};
   pool_ += node;
   if (!name.empty()) {

@@ -35,7 +35,9 @@ class AcrossTable {
   static std::size_t hash_of(Network network, std::string_view node);
 
   /// Adds `posts` of one area to the system `node` of `network` (hash: hash_of() of them),
-  /// seen at `seen` with `name` (empty: none).
+  /// seen at `seen` with `name` (empty: none). An area's rows are added one after another;
+  /// rows of one system in one area (keys of one address) count one area, their posts added
+  /// and the name of the first kept.
   void add(Network network, std::string_view node, std::size_t hash, std::string_view name,
            std::uint64_t posts, SeenAt seen);
 
@@ -53,6 +55,7 @@ class AcrossTable {
     std::uint64_t posts;
     std::size_t areas;
     SeenAt first, named;
+    std::size_t last_area;  // the area added last
     Network network;
   };
   std::string_view text(std::size_t at, std::size_t length) const {

@@ -60,6 +60,17 @@ TEST(AcrossTable, RowsAreTheSameWhateverOrderTheAreasComeIn) {
   }
 }
 
+TEST(AcrossTable, KeysOfOneAddressInOneAreaCountOneArea) {
+  // Area 0 lists 1:105/42 under two keys, the first without a name: posts added, one area,
+  // the name of the area's first row kept (none), so that area 1's name is the one shown.
+  AcrossTable table;
+  add(table, {Network::kFido, "1:105/42", "", 3, {0, 0}});
+  add(table, {Network::kFido, "1:105/42", "Later Key", 2, {0, 4}});
+  add(table, {Network::kFido, "1:105/42", "The Answer", 1, {1, 2}});
+  add(table, {Network::kFido, "1:105/42", "", 1, {1, 3}});
+  EXPECT_EQ(shown(table), (std::vector<Shown>{{Network::kFido, "1:105/42", "The Answer", 7, 2}}));
+}
+
 TEST(AcrossTable, ManySystemsEachKeepTheirOwnRow) {
   AcrossTable table;
   for (int area = 0; area < 3; ++area) {
