@@ -6,31 +6,56 @@
 
 namespace quorvane {
 
-void append_html_text(std::string& out, std::string_view text) {
+namespace {
+
+// What each byte becomes in escaped text: 0 for itself, 1 to 5 for a reference
+// (kReferences[n - 1]), 6 for its glyph (a byte that is not printable ASCII).
+constexpr std::array<std::string_view, 5> kReferences = {"&amp;", "&lt;", "&gt;", "&quot;",
+                                                         "&#39;"};
+constexpr std::array<unsigned char, 256> kKinds = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (int c = 0; c < 256; ++c) kinds[c] = c >= 32 && c < 127 ? 0 : 6;
+  kinds['&'] = 1;
+  kinds['<'] = 2;
+  kinds['>'] = 3;
+  kinds['"'] = 4;
+  kinds['\''] = 5;
+  return kinds;
+}();
+
+// Appends `text`, each byte whose kind is at most `plain` as it stands and each reference
+// as its text; gives where it stopped: at the first byte of a greater kind, or the end.
+std::size_t append_escaped(std::string& out, std::string_view text, unsigned char plain) {
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t special = text.find_first_of("&<>\"'", at);
-    if (special == std::string_view::npos) special = text.size();
-    out.append(text.substr(at, special - at));
-    if (special == text.size()) return;
-    switch (text[special]) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += "&#39;";
-        break;
+    // A run of bytes that stand as they are goes in in one append.
+    std::size_t end = at;
+    unsigned char kind = 0;
+    for (; end < text.size(); ++end) {
+      kind = kKinds[static_cast<unsigned char>(text[end])];
+      if (kind != 0 && (kind < 6 || kind > plain)) break;
     }
-    at = special + 1;
+    out.append(text.data() + at, end - at);
+    if (end == text.size() || kind > 5) return end;
+    out += kReferences[kind - 1];
+    at = end + 1;
+  }
+  return at;
+}
+
+}  // namespace
+
+void append_html_text(std::string& out, std::string_view text) {
+  append_escaped(out, text, 6);
+}
+
+void append_html_glyphs(std::string& out, std::string_view bytes, const Cp437Glyphs& glyphs) {
+  while (!bytes.empty()) {
+    const std::size_t stop = append_escaped(out, bytes, 0);
+    if (stop == bytes.size()) return;
+    const std::string_view glyph = glyphs.utf8(static_cast<unsigned char>(bytes[stop]));
+    append_html_text(out, glyph.empty() ? std::string_view("?") : glyph);
+    bytes.remove_prefix(stop + 1);
   }
 }
 
@@ -58,13 +83,29 @@ std::string html_area_id(std::size_t index, std::string_view name) {
   return id;
 }
 
-std::string percent_text(std::uint64_t part, std::uint64_t whole) {
-  if (whole == 0) return "0.0";
+void append_decimal(std::string& out, std::uint64_t number) {
+  char digits[20];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+void append_percent(std::string& out, std::uint64_t part, std::uint64_t whole) {
+  if (whole == 0) {
+    out += "0.0";
+    return;
+  }
   // Tenths of a percent, rounded half up, in integers wide enough for any count.
   using Wide = unsigned __int128;
   const Wide tenths = (Wide{part} * 2000 + whole) / (Wide{whole} * 2);
   const std::uint64_t t = static_cast<std::uint64_t>(tenths);
-  return std::to_string(t / 10) + "." + std::to_string(t % 10);
+  append_decimal(out, t / 10);
+  out += '.';
+  out += static_cast<char>('0' + t % 10);
+}
+
+std::string percent_text(std::uint64_t part, std::uint64_t whole) {
+  std::string out;
+  append_percent(out, part, whole);
+  return out;
 }
 
 std::string time_in_words(std::string_view rfc3339) {

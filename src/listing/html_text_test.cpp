@@ -4,6 +4,9 @@
 
 #include <limits>
 
+#include "listing/glyph_text.h"
+#include "platform/cp437_conversion.h"
+
 namespace quorvane {
 namespace {
 
@@ -16,6 +19,32 @@ TEST(HtmlText, TheFiveSpecialCharactersBecomeReferencesAndNothingElseChanges) {
   std::string out = "<b>";
   append_html_text(out, "plain");
   EXPECT_EQ(out, "<b>plain");
+}
+
+// Bytes from strangers: their glyphs escaped, in one pass, as html_text() of glyph_text()
+// gives them, whatever bytes stand around the specials; a glyph that is itself special (a
+// table that says "<" for a byte) is escaped too.
+TEST(HtmlText, GlyphsAreEscapedAsTheirTextIs) {
+  const Cp437Glyphs& glyphs = system_cp437_glyphs();
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  for (std::string bytes : {std::string("1:105/42"), std::string("<td>&\"'\x01\x8e"),
+                            std::string("\xff<\x7f'"), std::string(""), every_byte}) {
+    SCOPED_TRACE(bytes);
+    std::string out = "<td>";
+    append_html_glyphs(out, bytes, glyphs);
+    EXPECT_EQ(out, "<td>" + html_text(glyph_text(bytes, glyphs)));
+  }
+  Cp437UpperGlyphs upper;
+  upper[0x82 - 128] = "<";
+  upper[0x83 - 128] = "&#";
+  const Cp437Glyphs odd(upper);
+  std::string out;
+  append_html_glyphs(out,
+                     "a\x82\x83\x84"
+                     "b\x01",
+                     odd);
+  EXPECT_EQ(out, "a&lt;&amp;#?b\xe2\x98\xba");
 }
 
 TEST(HtmlText, AreaIdsHoldLettersDigitsAndDashesAloneAndDifferByIndex) {
