@@ -4,8 +4,10 @@
 // has the same tags, with the same attributes, in the same order, as the page whose title,
 // area name, names and diagnostic are each the plain word "word" (only the ids and links made
 // from the area's name may differ, and are made of letters, digits and "-"); no text holds a
-// raw < > " ', no attribute value a raw < > ", and every & starts one of the five references. The
-// title and every node cell read back, references undone, to the texts' glyphs.
+// raw < > " ', no attribute value a raw < > " (nor, unquoted, a ' = ` or blank), and every &
+// starts one of the five references. The title and every node cell (the third of a body row
+// of an area's table or of the last table) read back, references undone, to the texts'
+// glyphs.
 //
 // Input: one byte, the title's length, and the title; the same for the area's name and for
 // the text a node list gives each system (name, location, sysop and status) and the failed
@@ -88,7 +90,8 @@ struct Tag {
 };
 
 /// The page as texts and tags in turn: texts[i] stands before tags[i], texts.back() after the
-/// last tag. A tag is `<NAME( ATTRIBUTE(="VALUE")?)*>`; the text of <style> is taken whole.
+/// last tag. A tag is `<NAME( ATTRIBUTE(=VALUE|="VALUE")?)*>`, a value without quotes of no
+/// blank, quote, = < > or `; the text of <style> is taken whole.
 struct Tokens {
   std::vector<std::string> texts;
   std::vector<Tag> tags;
@@ -122,12 +125,17 @@ Tokens tokens_of(std::string_view page) {
       while (at < page.size() && is_name_byte(page[at])) name += page[at++];
       FUZZ_CHECK(!name.empty());
       std::string value;
-      if (at < page.size() && page[at] == '=') {
-        FUZZ_CHECK(at + 1 < page.size() && page[at + 1] == '"');
+      if (at + 1 < page.size() && page[at] == '=' && page[at + 1] == '"') {
         const std::size_t end = page.find('"', at + 2);
         FUZZ_CHECK(end != std::string_view::npos);
         value = page.substr(at + 2, end - at - 2);
         at = end + 1;
+      } else if (at < page.size() && page[at] == '=') {
+        const std::size_t end = page.find_first_of(" >", at + 1);
+        FUZZ_CHECK(end != std::string_view::npos && end > at + 1);
+        value = page.substr(at + 1, end - at - 1);
+        FUZZ_CHECK(value.find_first_of("\"'=<`\t\n\f\r") == std::string::npos);
+        at = end;
       }
       tag.attributes.emplace_back(std::move(name), std::move(value));
     }
@@ -200,8 +208,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Every text stands as text; the title and the node cells read back to their glyphs.
   std::vector<std::string> nodes;
+  bool rows_with_nodes = false;  // in the body of an area's table or of the last table
+  std::size_t cell = 0;          // the cells of the row so far
   for (std::size_t i = 0; i < page.texts.size(); ++i) {
     const Tag* before = i > 0 ? &page.tags[i - 1] : nullptr;
+    if (before && before->name == "table") {
+      const std::string kind = before->attributes.empty() ? "" : before->attributes[0].second;
+      rows_with_nodes = kind == "s" || kind == "x";
+    }
+    if (before && before->name == "/tbody") rows_with_nodes = false;
+    if (before && before->name == "tr") cell = 0;
+    if (before && before->name == "td") ++cell;
     if (before && before->name == "style") {
       FUZZ_CHECK(page.texts[i] == word.texts[i]);
       continue;
@@ -212,9 +229,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(text == given_name_text(in.title, glyphs));
       FUZZ_CHECK(i < page.tags.size() && page.tags[i].name == "/" + before->name);
     }
-    if (before->name == "td" && !before->attributes.empty() &&
-        before->attributes[0].second == "node") {
-      FUZZ_CHECK(i < page.tags.size() && page.tags[i].name == "/td");
+    if (before->name == "td" && rows_with_nodes && cell == 3) {
+      FUZZ_CHECK(i < page.tags.size() && page.tags[i].name == "td");
       nodes.push_back(text);
     }
   }

@@ -59,9 +59,8 @@ TEST_F(HtmlPageTest, TheSampleAreasPageHoldsWhatItsJsonHolds) {
   EXPECT_NE(html.find("<time datetime=\"2027-01-03T17:00:00Z\">3 January 2027, 17:00 UTC</time>"),
             std::string::npos);
   // Most posts first: VirtualNET 1500's 18 of 42 posts lead, 42.9% with a bar that long.
-  EXPECT_NE(html.find("<tbody><tr><td class=\"n\">1</td><td>VirtualNET</td><td "
-                      "class=\"node\">1500</td><td>network</td><td class=\"n\">18</td><td "
-                      "class=\"n\">42.9%</td><td class=\"bar\"><span style=\"width:42.9%\""),
+  EXPECT_NE(html.find("<tbody><tr><td>1<td>VirtualNET<td>1500<td>network<td>18<td>42.9%<td><i "
+                      "style=width:42.9%></i><tr>"),
             std::string::npos);
   // -o picks the format by the name's ending, in any case.
   for (std::string name : {"page.html", "PAGE.HTM"}) {

@@ -115,14 +115,14 @@ TEST_F(ListFieldsTest, ByAddressJoinsTheKeysOfOneAddressIntoOneRowInEveryFormat)
     SCOPED_TRACE(by);
     RunResult html = run({"--format=html", std::string("--by=") + by, "FOUR.DAT"});
     ASSERT_EQ(html.status, 0) << html.errors;
-    const std::string section = html.output.substr(0, html.output.find("id=\"across\""));
-    std::size_t cells = 0;
-    for (std::size_t at = section.find("<td class=\"node\">"); at != std::string::npos;
-         at = section.find("<td class=\"node\">", at + 1)) {
+    const std::string section = html.output.substr(0, html.output.find("id=across"));
+    std::size_t cells = 0;  // a body row's first cell (the totals' rows start with a head)
+    for (std::size_t at = section.find("<tr><td>"); at != std::string::npos;
+         at = section.find("<tr><td>", at + 1)) {
       ++cells;
     }
     EXPECT_EQ(cells, rows);
-    EXPECT_EQ(section.find("<td class=\"node\">1:105/42</td>") != std::string::npos,
+    EXPECT_EQ(section.find("<td>Fido<td>1:105/42<td>") != std::string::npos,
               std::string(by) == "address");
   }
 }

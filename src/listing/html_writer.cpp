@@ -5,12 +5,11 @@
 // each area (its counts, and one row per system merged into the rows of all areas). The
 // style shows the index first.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <optional>
-#include <unordered_map>
 
 #include "listing/across_table.h"
 #include "listing/glyph_text.h"
@@ -23,6 +22,13 @@
 namespace quorvane {
 namespace {
 
+// The tables' rows carry no classes: a table's class says what its columns are, and the
+// style sets each column by its place. i: the index (its numbers); s: an area's systems (rank,
+// node, then posts, share and bar last), h: the same with the history's column after them;
+// x: the systems across areas (rank, address, then areas and posts last); g: the systems no
+// longer posting (node, posts then). Heads and totals rows keep their classes. A bar is the
+// <i> of its cell. The rows leave out the end tags HTML5 infers and quote no value of safe
+// characters (bench/README.md, "Page rows of few bytes").
 constexpr std::string_view kStyle =
     ":root{color-scheme:light dark;--bar:#2f6fb5;--rule:#8886}"
     "body{font-family:system-ui,sans-serif;line-height:1.4;margin:0 auto;max-width:75rem;"
@@ -34,23 +40,37 @@ constexpr std::string_view kStyle =
     "caption{text-align:left;font-weight:bold;padding:.25rem 0}"
     "th,td{border-bottom:1px solid var(--rule);padding:.2rem .5rem;text-align:left;"
     "vertical-align:top}"
-    ".n{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}"
-    ".node{font-family:ui-monospace,monospace;white-space:nowrap}"
-    "td.bar{min-width:6rem;width:20%}"
-    ".bar span{display:block;height:.9em;margin-top:.25em;background:var(--bar)}"
+    ".n,.i td,.s tbody td:first-child,.s tbody td:nth-last-child(2),"
+    ".s tbody td:nth-last-child(3),.h tbody td:first-child,.h tbody td:nth-last-child(3),"
+    ".h tbody td:nth-last-child(4),.x tbody td:first-child,.x tbody td:nth-last-child(-n+2),"
+    ".g tbody td:nth-child(4){text-align:right;font-variant-numeric:tabular-nums;"
+    "white-space:nowrap}"
+    ".s tbody td:nth-child(3),.h tbody td:nth-child(3),.x tbody td:nth-child(3),"
+    ".g tbody td:nth-child(2){font-family:ui-monospace,monospace;white-space:nowrap}"
+    "td.bar,.s tbody td:last-child,.h tbody td:nth-last-child(2){min-width:6rem;width:20%}"
+    "td>i{display:block;height:.9em;margin-top:.25em;background:var(--bar)}"
     "tfoot th,tfoot td{border-top:2px solid var(--rule);font-weight:bold}"
     ".failed{border-left:.3rem solid #c33;padding-left:.5rem}"
-    "@media print{.bar span{background:none;border:1px solid currentColor}"
+    "@media print{td>i{background:none;border:1px solid currentColor}"
     ".scroll{overflow:visible}a{color:inherit;text-decoration:none}section{break-inside:avoid}}";
 
-// A system as the last table counts it: one per address, or per key where there is none.
-struct AcrossRow {
-  std::string node;  // the address, or the key's glyphs
-  Network network = Network::kFido;
-  std::string name;  // the first name a list gives it
-  std::uint64_t posts = 0;
-  std::size_t areas = 0;
+// The systems of one area as the last table counts them, one per row of the area's table,
+// their texts in one pool: the address, or the key's glyphs where there is none, and the
+// name a list gives.
+struct AcrossPart {
+  struct Row {
+    Network network;
+    std::size_t node_at, node_length, name_at, name_length;
+    std::uint64_t posts;
+    std::size_t hash;
+  };
+  std::string pool;
+  std::vector<Row> rows;
 };
+
+// The networks, each one's place its value's.
+constexpr std::array<Network, 4> kNetworks = {Network::kFido, Network::kVirtualNet,
+                                              Network::kWwivNet, Network::kWwivLink};
 
 // What the page needs of one area once its part is made.
 struct AreaSummary {
@@ -60,34 +80,44 @@ struct AreaSummary {
   std::uint64_t posts = 0;
   std::size_t systems = 0;
   std::string section{};
-  std::vector<AcrossRow> across{};  // one per system of the area, first seen first
+  AcrossPart across{};
 };
 
-void append_cell(std::string& out, std::string_view css_class, std::string_view escaped) {
-  out += css_class.empty() ? "<td>" : "<td class=\"" + std::string(css_class) + "\">";
-  out += escaped;
-  out += "</td>";
-}
-
-// The share cell and the bar beside it, from `part` of `whole`.
-void append_share(std::string& out, std::uint64_t part, std::uint64_t whole) {
-  const std::string share = percent_text(part, whole);
-  out += "<td class=\"n\">" + share + "%</td>";
-  out += "<td class=\"bar\"><span style=\"width:" + share + "%\" aria-hidden=\"true\"></span></td>";
-}
-
+// A head's cells; the numbers' right-aligned.
 void append_header_cells(std::string& out, std::initializer_list<std::string_view> names) {
   for (std::string_view name : names) {
     const bool number = name == "Rank" || name == "Posts" || name == "Share" || name == "Areas" ||
                         name == "Systems";
-    out += number ? "<th scope=\"col\" class=\"n\">" : "<th scope=\"col\">";
+    out += number ? "<th scope=col class=n>" : "<th scope=col>";
     out += name;
-    out += "</th>";
   }
+}
+
+// The share cell and the bar beside it, from `part` of `whole`; `classes`: with the totals'
+// classes (the rows of a table's body have none).
+void append_share(std::string& out, std::uint64_t part, std::uint64_t whole, bool classes) {
+  out += classes ? "<td class=n>" : "<td>";
+  const std::size_t share_at = out.size();
+  append_percent(out, part, whole);
+  const std::size_t share_length = out.size() - share_at;
+  out += classes ? "%<td class=bar><i style=width:" : "%<td><i style=width:";
+  out.append(out, share_at, share_length);
+  out += "%></i>";
 }
 
 std::string plural(std::uint64_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The opening of a table in its scrolling box, labelled by its caption `caption_id`.
+void append_table_start(std::string& out, std::string_view caption_id, std::string_view kind) {
+  out += "<div class=scroll tabindex=0 role=region aria-labelledby=";
+  out += caption_id;
+  out += "><table class=";
+  out += kind;
+  out += "><caption id=";
+  out += caption_id;
+  out += '>';
 }
 
 class HtmlWriter : public ListWriter {
@@ -115,10 +145,10 @@ class HtmlWriter : public ListWriter {
     AreaSummary summary{.name = given_name_text(area, context_.glyphs), .failed = true};
     summary.id = html_area_id(index, summary.name);
     std::string& s = summary.section;
-    s += "<section id=\"" + summary.id + "\" aria-labelledby=\"" + summary.id + "-h\">";
-    s += "<h2 id=\"" + summary.id + "-h\">";
+    s += "<section id=" + summary.id + " aria-labelledby=" + summary.id + "-h>";
+    s += "<h2 id=" + summary.id + "-h>";
     append_html_text(s, summary.name);
-    s += "</h2><p class=\"failed\">Not read: ";
+    s += "</h2><p class=failed>Not read: ";
     append_html_text(s, failure_says(failure));
     s += " (error " + std::to_string(static_cast<int>(failure.code)) + " at " +
          std::to_string(static_cast<int>(failure.location)) + ")</p></section>\n";
@@ -129,10 +159,10 @@ class HtmlWriter : public ListWriter {
     std::lock_guard lock(mutex_);
     const std::vector<AcrossEntry> rows = across_.rows();
     std::string out;
-    // Room for the index and the last table at once: 160 bytes a row and twice its texts,
+    // Room for the index and the last table at once: 60 bytes a row and twice its texts,
     // for their references.
     std::size_t room = 4096 + areas_.size() * 200;
-    for (const AcrossEntry& row : rows) room += 160 + 2 * (row.node.size() + row.name.size());
+    for (const AcrossEntry& row : rows) room += 60 + 2 * (row.node.size() + row.name.size());
     out.reserve(room);
     append_index(out, rows.size());
     append_across(out, rows);
@@ -145,16 +175,14 @@ class HtmlWriter : public ListWriter {
 
   // Keeps what the index and the last table need of the `index`th area; gives its section.
   std::string kept(std::size_t index, AreaSummary summary) const {
-    std::vector<std::size_t> hashes;
-    hashes.reserve(summary.across.size());
-    for (const AcrossRow& row : summary.across) {
-      hashes.push_back(AcrossTable::hash_of(row.network, row.node));
-    }
+    const AcrossPart& part = summary.across;
     std::string section = std::move(summary.section);
     std::lock_guard lock(mutex_);
-    for (std::size_t at = 0; at < summary.across.size(); ++at) {
-      const AcrossRow& row = summary.across[at];
-      across_.add(row.network, row.node, hashes[at], row.name, row.posts, {index, at});
+    for (std::size_t at = 0; at < part.rows.size(); ++at) {
+      const AcrossPart::Row& row = part.rows[at];
+      across_.add(row.network, std::string_view(part.pool).substr(row.node_at, row.node_length),
+                  row.hash, std::string_view(part.pool).substr(row.name_at, row.name_length),
+                  row.posts, {index, at});
     }
     // Only the counts stay: the rows, and the room they took, go.
     areas_[index] = AreaSummary{.name = std::move(summary.name),
@@ -172,11 +200,11 @@ class HtmlWriter : public ListWriter {
 
   void append_head(std::string& out, std::size_t areas) const {
     const std::string escaped_title = html_text(title(areas));
-    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    out += "<!DOCTYPE html>\n<html lang=en>\n<head>\n<meta charset=utf-8>\n";
     out +=
-        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+        "<meta http-equiv=Content-Security-Policy content=\"default-src 'none'; "
         "style-src 'unsafe-inline'\">\n";
-    out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    out += "<meta name=viewport content=\"width=device-width, initial-scale=1\">\n";
     out += "<title>" + escaped_title + "</title>\n<style>";
     out += kStyle;
     out += "</style>\n</head>\n<body>\n<header>\n<h1>" + escaped_title + "</h1>\n";
@@ -189,57 +217,63 @@ class HtmlWriter : public ListWriter {
   }
 
   void append_index(std::string& out, std::size_t systems) const {
-    out += "<nav aria-labelledby=\"index-h\"><h2 id=\"index-h\">Areas</h2>";
-    out += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-labelledby=\"index-c\">";
-    out += "<table><caption id=\"index-c\">Posts and systems of each area</caption>";
-    out += "<thead><tr>";
+    out += "<nav aria-labelledby=index-h><h2 id=index-h>Areas</h2>";
+    append_table_start(out, "index-c", "i");
+    out += "Posts and systems of each area</caption><thead><tr>";
     append_header_cells(out, {"Area", "Posts", "Systems"});
-    out += "</tr></thead><tbody>";
+    out += "</thead><tbody>";
     std::uint64_t posts = 0;
     std::size_t read = 0;
     for (const auto& [index, area] : areas_) {
-      out += "<tr><th scope=\"row\"><a href=\"#" + area.id + "\">";
+      out += "<tr><th scope=row><a href=#" + area.id + ">";
       append_html_text(out, area.name);
-      out += "</a></th>";
+      out += "</a>";
       if (area.failed) {
-        out += "<td class=\"n\" colspan=\"2\">not read</td></tr>";
+        out += "<td colspan=2>not read";
         continue;
       }
       ++read;
       posts += area.posts;
-      out += "<td class=\"n\">" + std::to_string(area.posts) + "</td><td class=\"n\">" +
-             std::to_string(area.systems) + "</td></tr>";
+      out += "<td>";
+      append_decimal(out, area.posts);
+      out += "<td>";
+      append_decimal(out, area.systems);
     }
-    out += "</tbody><tfoot><tr><th scope=\"row\">" + plural(read, "area", "areas") +
-           " read</th><td class=\"n\">" + std::to_string(posts) + "</td><td class=\"n\">" +
-           std::to_string(systems) + "</td></tr></tfoot></table></div></nav>\n";
+    out += "</tbody><tfoot><tr><th scope=row>" + plural(read, "area", "areas") + " read<td>";
+    append_decimal(out, posts);
+    out += "<td>";
+    append_decimal(out, systems);
+    out += "</tfoot></table></div></nav>\n";
   }
 
   void append_across(std::string& out, const std::vector<AcrossEntry>& rows) const {
-    out +=
-        "<section id=\"across\" aria-labelledby=\"across-h\"><h2 id=\"across-h\">Systems "
-        "across areas</h2>";
-    out += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-labelledby=\"across-c\">";
-    out += "<table><caption id=\"across-c\">Each system by address, most posts first</caption>";
-    out += "<thead><tr>";
+    out += "<section id=across aria-labelledby=across-h><h2 id=across-h>Systems across areas</h2>";
+    append_table_start(out, "across-c", "x");
+    out += "Each system by address, most posts first</caption><thead><tr>";
     if (named()) {
       append_header_cells(out, {"Rank", "Network", "Address", "Name", "Areas", "Posts"});
     } else {
       append_header_cells(out, {"Rank", "Network", "Address", "Areas", "Posts"});
     }
-    out += "</tr></thead><tbody>";
+    out += "</thead><tbody>";
     std::size_t rank = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (i == 0 || rows[i].posts != rows[i - 1].posts) rank = i + 1;
       const AcrossEntry& row = rows[i];
-      out += "<tr><td class=\"n\">" + std::to_string(rank) + "</td><td>";
+      out += "<tr><td>";
+      append_decimal(out, rank);
+      out += "<td>";
       out += network_name(row.network);
-      out += "</td><td class=\"node\">";
+      out += "<td>";
       append_html_text(out, row.node);
-      out += "</td>";
-      if (named()) append_cell(out, "", html_text(row.name));
-      out += "<td class=\"n\">" + std::to_string(row.areas) + "</td><td class=\"n\">" +
-             std::to_string(row.posts) + "</td></tr>";
+      if (named()) {
+        out += "<td>";
+        append_html_text(out, row.name);
+      }
+      out += "<td>";
+      append_decimal(out, row.areas);
+      out += "<td>";
+      append_decimal(out, row.posts);
     }
     out += "</tbody></table></div></section>\n";
   }
@@ -247,36 +281,36 @@ class HtmlWriter : public ListWriter {
   // With a history, the cell of the "Since" column: the day the area first listed the system,
   // and "new" when its previous run did not.
   void append_since(std::string& s, const ListedSystem& system) const {
-    if (!system.since) return append_cell(s, "", "");
+    s += "<td>";
+    if (!system.since) return;
     const std::string first = rfc3339_utc(system.since->first_seen);
-    std::string cell = "<time datetime=\"" + first + "\">" + first.substr(0, 10) + "</time>";
-    if (system.since->change == Change::kNew) cell += " new";
-    append_cell(s, "", cell);
+    s += "<time datetime=" + first + ">" + first.substr(0, 10) + "</time>";
+    if (system.since->change == Change::kNew) s += " new";
   }
 
   // With a history, the area's systems that its previous run listed and this one does not.
   void append_gone(std::string& s, const AreaSummary& summary, const std::string& name,
                    const AreaSince& since) const {
     if (since.gone.empty()) return;
-    s += "<h3 id=\"" + summary.id + "-gone\">No longer posting</h3>";
-    s += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-labelledby=\"" + summary.id +
-         "-gc\">";
-    s += "<table><caption id=\"" + summary.id + "-gc\">Systems of the previous run of " + name +
+    s += "<h3 id=" + summary.id + "-gone>No longer posting</h3>";
+    append_table_start(s, summary.id + "-gc", "g");
+    s += "Systems of the previous run of " + name +
          " that posted to it no longer</caption><thead><tr>";
     append_header_cells(s, {"Network", "Node", "Via", "Posts then", "First seen", "Last seen"});
-    s += "</tr></thead><tbody>";
+    s += "</thead><tbody>";
     for (const ListedSystem& system : gone_rows(since)) {
       s += "<tr><td>";
       s += network_name(system.network);
-      s += "</td>";
-      append_cell(s, "node", html_text(glyph_text(system.node, context_.glyphs)));
-      append_cell(s, "", via_name(system.via_gateway));
-      s += "<td class=\"n\">" + std::to_string(system.since->previous.value_or(0)) + "</td>";
+      s += "<td>";
+      append_html_glyphs(s, system.node, context_.glyphs);
+      s += "<td>";
+      s += via_name(system.via_gateway);
+      s += "<td>";
+      append_decimal(s, system.since->previous.value_or(0));
       for (std::int64_t when : {system.since->first_seen, system.since->last_seen}) {
         const std::string text = rfc3339_utc(when);
-        append_cell(s, "", "<time datetime=\"" + text + "\">" + text.substr(0, 10) + "</time>");
+        s += "<td><time datetime=" + text + ">" + text.substr(0, 10) + "</time>";
       }
-      s += "</tr>";
     }
     s += "</tbody></table></div>";
   }
@@ -290,19 +324,20 @@ class HtmlWriter : public ListWriter {
     summary.id = html_area_id(index, summary.name);
     // A row's rank: one more than the rows of more posts, in whichever order the rows stand.
     std::vector<std::uint64_t> most_first;
+    most_first.reserve(area.systems.size());
     for (const ListedSystem& system : area.systems) most_first.push_back(system.posts);
     std::sort(most_first.begin(), most_first.end(), std::greater<>());
     const bool by_posts = context_.order.value_or(RowOrder::kPosts) == RowOrder::kPosts;
     const std::string name = html_text(summary.name);
+    const std::string& id = summary.id;
     std::string& s = summary.section;
-    s.reserve(1000 + area.systems.size() * (named() ? 300 : 200));
-    s += "<section id=\"" + summary.id + "\" aria-labelledby=\"" + summary.id + "-h\">";
-    s += "<h2 id=\"" + summary.id + "-h\">" + name + "</h2>";
+    s.reserve(1000 + area.systems.size() * (named() ? 160 : 100));
+    s += "<section id=" + id + " aria-labelledby=" + id + "-h>";
+    s += "<h2 id=" + id + "-h>" + name + "</h2>";
     s += "<p>" + plural(area.posts, "post", "posts") + " from " +
          plural(area.systems.size(), "system", "systems") + ".</p>";
-    s += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-labelledby=\"" + summary.id +
-         "-c\">";
-    s += "<table><caption id=\"" + summary.id + "-c\">Systems posting to " + name +
+    append_table_start(s, id + "-c", since != nullptr ? "h" : "s");
+    s += "Systems posting to " + name +
          (by_posts ? ", most posts first" : ", in the classic order") + "</caption><thead><tr>";
     if (named()) {
       append_header_cells(s, {"Rank", "Network", "Node", "Via", "Name", "Location", "Sysop",
@@ -311,68 +346,82 @@ class HtmlWriter : public ListWriter {
       append_header_cells(s, {"Rank", "Network", "Node", "Via", "Posts", "Share", "Bar"});
     }
     if (since != nullptr) append_header_cells(s, {"Since"});
-    s += "</tr></thead><tbody>";
-    // Systems and posts of each network, told in the classic order of networks, as json's
-    // "networks" are.
-    std::map<std::string_view, std::pair<std::size_t, std::uint64_t>> networks;
-    std::unordered_map<std::string, std::size_t> across_at;
-    std::string glyphs;
+    s += "</thead><tbody>";
+    // Systems and posts of each network, told in the classic order of networks (by name),
+    // as json's "networks" are.
+    std::array<std::pair<std::size_t, std::uint64_t>, kNetworks.size()> networks{};
+    AcrossPart& across = summary.across;
+    across.rows.reserve(area.systems.size());
+    across.pool.reserve(area.systems.size() * 24);
+    const SystemIdentity none;
     for (const ListedSystem& system : area.systems) {
       const auto more =
           std::lower_bound(most_first.begin(), most_first.end(), system.posts, std::greater<>());
       const std::size_t rank = 1 + static_cast<std::size_t>(more - most_first.begin());
-      auto& [systems, posts] = networks[network_name(system.network)];
+      auto& [systems, posts] = networks[static_cast<std::size_t>(system.network)];
       ++systems;
       posts += system.posts;
-      glyphs = glyph_text(system.node, context_.glyphs);
-      s += "<tr><td class=\"n\">" + std::to_string(rank) + "</td><td>";
+      s += "<tr><td>";
+      append_decimal(s, rank);
+      s += "<td>";
       s += network_name(system.network);
-      s += "</td>";
-      append_cell(s, "node", html_text(glyphs));
-      append_cell(s, "", via_name(system.via_gateway));
-      const SystemIdentity none;
+      s += "<td>";
+      append_html_glyphs(s, system.node, context_.glyphs);
+      s += "<td>";
+      s += via_name(system.via_gateway);
       const SystemIdentity& identity = system.identity ? *system.identity : none;
       if (named()) {
         for (const std::string* field :
              {&identity.name, &identity.location, &identity.sysop, &identity.status}) {
-          append_cell(s, "", html_text(glyph_text(*field, context_.glyphs)));
+          s += "<td>";
+          append_html_glyphs(s, *field, context_.glyphs);
         }
       }
-      s += "<td class=\"n\">" + std::to_string(system.posts) + "</td>";
-      append_share(s, system.posts, area.posts);
+      s += "<td>";
+      append_decimal(s, system.posts);
+      append_share(s, system.posts, area.posts, false);
       if (since != nullptr) append_since(s, system);
-      s += "</tr>";
-      // The last table's row of this system: by its address, or its key where it has none.
-      std::string address = system_address(system);
-      std::string node = address.empty() ? glyphs : address;
-      std::string key = std::string(network_name(system.network)) + " " + node;
-      auto [it, added] = across_at.try_emplace(key, summary.across.size());
-      if (added) {
-        summary.across.push_back({.node = std::move(node),
-                                  .network = system.network,
-                                  .name = glyph_text(identity.name, context_.glyphs),
-                                  .posts = 0,
-                                  .areas = 1});
-      }
-      summary.across[it->second].posts += system.posts;
+      // The last table's row of this system: by its address, or its key's glyphs where it
+      // has none.
+      AcrossPart::Row row{.network = system.network,
+                          .node_at = across.pool.size(),
+                          .node_length = 0,
+                          .name_at = 0,
+                          .name_length = 0,
+                          .posts = system.posts,
+                          .hash = 0};
+      append_system_address(across.pool, system);
+      if (across.pool.size() == row.node_at)
+        append_glyphs(across.pool, system.node, context_.glyphs);
+      row.node_length = across.pool.size() - row.node_at;
+      row.hash = AcrossTable::hash_of(
+          system.network, std::string_view(across.pool).substr(row.node_at, row.node_length));
+      row.name_at = across.pool.size();
+      append_glyphs(across.pool, identity.name, context_.glyphs);
+      row.name_length = across.pool.size() - row.name_at;
+      across.rows.push_back(row);
     }
     s += "</tbody><tfoot>";
-    const std::size_t label_columns = named() ? 8 : 4;
-    for (const auto& [network, totals] : networks) {
-      s += "<tr><th scope=\"row\" colspan=\"" + std::to_string(label_columns) + "\">";
-      s += network;
-      s += ": " + plural(totals.first, "system", "systems") + "</th><td class=\"n\">" +
-           std::to_string(totals.second) + "</td>";
-      append_share(s, totals.second, area.posts);
-      if (since != nullptr) s += "<td></td>";
-      s += "</tr>";
+    const std::string label_start =
+        "<tr><th scope=row colspan=" + std::to_string(named() ? 8 : 4) + ">";
+    std::array<Network, kNetworks.size()> by_name = kNetworks;
+    std::sort(by_name.begin(), by_name.end(),
+              [](Network a, Network b) { return network_name(a) < network_name(b); });
+    for (Network network : by_name) {
+      const auto& [systems, posts] = networks[static_cast<std::size_t>(network)];
+      if (systems == 0) continue;
+      s += label_start;
+      s += network_name(network);
+      s += ": " + plural(systems, "system", "systems") + "<td class=n>";
+      append_decimal(s, posts);
+      append_share(s, posts, area.posts, true);
+      if (since != nullptr) s += "<td>";
     }
-    s += "<tr><th scope=\"row\" colspan=\"" + std::to_string(label_columns) +
-         "\">All: " + plural(area.systems.size(), "system", "systems") + "</th><td class=\"n\">" +
-         std::to_string(area.posts) + "</td>";
-    append_share(s, area.posts, area.posts);
-    if (since != nullptr) s += "<td></td>";
-    s += "</tr></tfoot></table></div>";
+    s += label_start + "All: " + plural(area.systems.size(), "system", "systems") + "<td class=n>";
+    append_decimal(s, area.posts);
+    append_share(s, area.posts, area.posts, true);
+    if (since != nullptr) s += "<td>";
+    s += "</tfoot></table></div>";
     if (since != nullptr) append_gone(s, summary, name, *since);
     s += "</section>\n";
     return summary;

@@ -36,7 +36,7 @@ if root.get('lang') != 'en': problems.append('lang %r' % root.get('lang'))
 tags = {element.tag for element in root.iter()}
 allowed = {'html', 'head', 'meta', 'title', 'style', 'body', 'header', 'h1', 'h2', 'p', 'time',
            'main', 'nav', 'section', 'div', 'table', 'caption', 'thead', 'tbody', 'tfoot', 'tr',
-           'th', 'td', 'a', 'span'}
+           'th', 'td', 'a', 'i'}
 if tags - allowed: problems.append('elements %r' % sorted(tags - allowed))
 if len(root.findall('.//style')) != 1: problems.append('not one style')
 ids = [element.get('id') for element in root.iter() if element.get('id') is not None]
@@ -94,7 +94,7 @@ for area, section in zip(areas, sections):
     got = [cells(row) for row in section.find('.//tbody')]
     if got != want: problems.append('rows of %r: %r / %r' % (area['area'], got, want))
     rows_seen += len(got)
-    bars = [span.get('style') for span in section.find('.//tbody').iter('span')]
+    bars = [bar.get('style') for bar in section.find('.//tbody').iter('i')]
     if bars != ['width:' + row[-2] for row in want]: problems.append('bars %r' % bars)
     totals = {}
     for s in area['systems']:
