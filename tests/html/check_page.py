@@ -109,9 +109,29 @@ for area, section in zip(areas, sections):
     got = [cells(row) for row in section.find('.//tfoot')]
     if got != want: problems.append('totals of %r: %r / %r' % (area['area'], got, want))
 
-# The last table: every post once, most posts first.
+# The last table: one row per system by network and address (the key where there is none),
+# its posts and areas added up, the name first given (by area, then place in the area's
+# table), most posts first and equal counts in the order first seen.
 across = root.find(".//section[@id='across']//tbody")
 posted = [int(cells(row)[-1]) for row in across]
 if sum(posted) != sum(a.get('posts', 0) for a in areas): problems.append('across posts')
 if posted != sorted(posted, reverse=True): problems.append('across order')
+systems = {}
+for area_at, area in enumerate(areas):
+    if 'error' in area: continue
+    for place, s in enumerate(sorted(area['systems'], key=lambda s: -s['posts'])):
+        key = (s['network'], s['address'] or s['node'])
+        row = systems.setdefault(key, {'first': (area_at, place), 'posts': 0, 'areas': set(),
+                                       'name': ''})
+        row['posts'] += s['posts']
+        if area_at not in row['areas'] and not row['name']: row['name'] = s.get('name', '')
+        row['areas'].add(area_at)
+order = sorted(systems.items(), key=lambda kv: (-kv[1]['posts'], kv[1]['first']))
+want, rank = [], 0
+for i, ((network, node), row) in enumerate(order):
+    if i == 0 or row['posts'] != order[i - 1][1]['posts']: rank = i + 1
+    want.append([str(rank), network, node] + ([row['name']] if named else []) +
+                [str(len(row['areas'])), str(row['posts'])])
+if [cells(row) for row in across] != want:
+    problems.append('across %r / %r' % ([cells(row) for row in across], want))
 print('\n'.join(problems) if problems else 'ok %d' % rows_seen)
