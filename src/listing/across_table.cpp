@@ -83,7 +83,8 @@ std::vector<AcrossEntry> AcrossTable::rows() const {
                        .node = text(row->node_at, row->node_length),
                        .name = text(row->name_at, row->name_length),
                        .posts = row->posts,
-                       .areas = row->areas});
+                       .areas = row->areas,
+                       .first = row->first});
   }
   return entries;
 }

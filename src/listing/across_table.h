@@ -26,6 +26,7 @@ struct AcrossEntry {
   std::string_view name;  // the name seen first (by area, then place); empty for none
   std::uint64_t posts = 0;
   std::size_t areas = 0;
+  SeenAt first{};  // where it was first seen
 };
 
 class AcrossTable {

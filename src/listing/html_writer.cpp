@@ -157,7 +157,16 @@ class HtmlWriter : public ListWriter {
 
   std::string end(std::size_t) const override {
     std::lock_guard lock(mutex_);
-    const std::vector<AcrossEntry> rows = across_.rows();
+    std::vector<AcrossEntry> rows;
+    for (Shard& shard : shards_) {
+      std::lock_guard shard_lock(shard.mutex);
+      const std::vector<AcrossEntry> some = shard.table.rows();
+      rows.insert(rows.end(), some.begin(), some.end());
+    }
+    // Most posts first, equal ones in the order first seen, as each shard's are.
+    std::sort(rows.begin(), rows.end(), [](const AcrossEntry& a, const AcrossEntry& b) {
+      return a.posts != b.posts ? a.posts > b.posts : a.first < b.first;
+    });
     std::string out;
     // Room for the index and the last table at once: 60 bytes a row and twice its texts,
     // for their references.
@@ -177,14 +186,32 @@ class HtmlWriter : public ListWriter {
   std::string kept(std::size_t index, AreaSummary summary) const {
     const AcrossPart& part = summary.across;
     std::string section = std::move(summary.section);
-    std::lock_guard lock(mutex_);
+    // The rows by shard (a counting sort of their places), so that each shard takes the
+    // area's rows of it at once; each area starts at a shard of its own.
+    std::array<std::size_t, kShards + 1> starts{};
+    for (const AcrossPart::Row& row : part.rows) ++starts[shard_of(row.hash) + 1];
+    for (std::size_t k = 0; k < kShards; ++k) starts[k + 1] += starts[k];
+    std::vector<std::size_t> places(part.rows.size());
+    std::array<std::size_t, kShards> next{};
+    std::copy(starts.begin(), starts.end() - 1, next.begin());
     for (std::size_t at = 0; at < part.rows.size(); ++at) {
-      const AcrossPart::Row& row = part.rows[at];
-      across_.add(row.network, std::string_view(part.pool).substr(row.node_at, row.node_length),
-                  row.hash, std::string_view(part.pool).substr(row.name_at, row.name_length),
-                  row.posts, {index, at});
+      places[next[shard_of(part.rows[at].hash)]++] = at;
+    }
+    for (std::size_t k = 0; k < kShards; ++k) {
+      const std::size_t shard = (index + k) % kShards;
+      if (starts[shard] == starts[shard + 1]) continue;
+      std::lock_guard lock(shards_[shard].mutex);
+      for (std::size_t i = starts[shard]; i < starts[shard + 1]; ++i) {
+        const std::size_t at = places[i];
+        const AcrossPart::Row& row = part.rows[at];
+        shards_[shard].table.add(
+            row.network, std::string_view(part.pool).substr(row.node_at, row.node_length), row.hash,
+            std::string_view(part.pool).substr(row.name_at, row.name_length), row.posts,
+            {index, at});
+      }
     }
     // Only the counts stay: the rows, and the room they took, go.
+    std::lock_guard lock(mutex_);
     areas_[index] = AreaSummary{.name = std::move(summary.name),
                                 .id = std::move(summary.id),
                                 .failed = summary.failed,
@@ -427,10 +454,20 @@ class HtmlWriter : public ListWriter {
     return summary;
   }
 
+  // The systems across areas in shards by their hash, each behind a lock of its own, so that
+  // the jobs that make the areas' parts seldom wait for one another to add their rows
+  // (bench/README.md, "The systems across areas in shards").
+  static constexpr std::size_t kShards = 16;
+  static std::size_t shard_of(std::size_t hash) { return (hash >> 32) % kShards; }
+  struct Shard {
+    std::mutex mutex;
+    AcrossTable table;
+  };
+
   const WriterContext context_;
   mutable std::mutex mutex_;
   mutable std::map<std::size_t, AreaSummary> areas_;  // by index, without their sections
-  mutable AcrossTable across_;
+  mutable std::array<Shard, kShards> shards_;
 };
 
 }  // namespace
