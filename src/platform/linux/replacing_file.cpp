@@ -126,6 +126,15 @@ class PosixReplacingFile : public ReplacingFile {
       return;
     }
     write_all(fd_, bytes, location);
+    written_ += bytes.size();
+    // The writeback of what is written is started a megabyte at a time while later parts
+    // are still being made, so that the commit's fsync finds less to wait for
+    // (bench/README.md, "Writeback started early"); the fsync still tells its failure.
+    if (written_ - started_ >= kWritebackStep) {
+      (void)::sync_file_range(fd_, static_cast<off_t>(started_),
+                              static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
+      started_ = written_;
+    }
   }
 
   void flush(Location sync) override {
@@ -301,6 +310,9 @@ class PosixReplacingFile : public ReplacingFile {
   FdGuard dir_{-1};        // the directory of the file FILE leads to
   std::string name_;       // that file's name in it
   std::string temporary_;  // the new file's name while it has one
+  static constexpr std::uint64_t kWritebackStep = std::uint64_t{1} << 20;
+  std::uint64_t written_ = 0;  // the bytes written to fd_
+  std::uint64_t started_ = 0;  // the bytes whose writeback was started
   int fd_ = -1;
   std::string held_;  // what was written to a new file to be made by name
   Location write_location_ = Location::kWriteOutputFile;

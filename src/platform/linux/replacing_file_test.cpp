@@ -97,6 +97,24 @@ TEST_P(ReplacingFile, ACommitPutsTheWholeFileInPlaceAndLeavesNothingElse) {
   EXPECT_EQ(st.st_uid, ::getuid());
 }
 
+// A list of several megabytes written in pieces, its writeback started as it grows: the
+// file renamed into place holds every piece in turn.
+TEST_P(ReplacingFile, ManyMegabytesWrittenInPiecesCommitWhole) {
+  TempDir dir;
+  write_file(dir.file("page.html"), "the last good page\n");
+  std::unique_ptr<quorvane::ReplacingFile> file =
+      GetParam()(dir.file("page.html"), Location::kCreateOutput);
+  std::string whole;
+  for (int piece = 0; piece < 24; ++piece) {
+    const std::string bytes(300'001 + piece, static_cast<char>('a' + piece));
+    file->write(bytes, Location::kWriteOutputFile);
+    whole += bytes;
+  }
+  file->flush(Location::kSyncOutput);
+  file->commit(Location::kSyncOutput, Location::kRenameOutput);
+  EXPECT_EQ(dir.contents(), (Entries{{"page.html", whole}}));
+}
+
 TEST_P(ReplacingFile, WithoutACommitTheOldFileStaysAndNoNewFileIsLeft) {
   TempDir dir;
   write_file(dir.file("list.tsv"), "the last good list\n");
