@@ -170,6 +170,23 @@ TEST_F(ListFieldsTest, SortByPostsPutsMostPostsFirstAndEqualCountsInTheClassicOr
   RunResult classic_sorted = run({"-o", "-", "--sort=classic", "FOUR.DAT"});
   EXPECT_EQ(classic_sorted.output, classic.output);
   EXPECT_NE(report.output, classic.output);
+  // The page ranks each row one more than the rows of more posts, in either order: ties
+  // share a rank and the next rank skips them.
+  for (const auto& [sort, ranks] :
+       {std::pair{"posts", std::vector<std::string>{"1", "2", "3", "4", "4", "4", "7", "7"}},
+        {"classic", {"7", "4", "3", "2", "4", "7", "1", "4"}}}) {
+    SCOPED_TRACE(sort);
+    RunResult html = run({"--format=html", std::string("--sort=") + sort, "FOUR.DAT"});
+    ASSERT_EQ(html.status, 0) << html.errors;
+    const std::string section = html.output.substr(0, html.output.find("id=across"));
+    std::vector<std::string> shown;
+    for (std::size_t at = section.find("<tr><td>"); at != std::string::npos;
+         at = section.find("<tr><td>", at + 1)) {
+      const std::size_t from = at + 8;
+      shown.push_back(section.substr(from, section.find('<', from) - from));
+    }
+    EXPECT_EQ(shown, ranks);
+  }
 }
 
 // The report's lines are the classic keys': --by=address is refused for it before any area

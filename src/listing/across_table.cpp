@@ -21,14 +21,15 @@ void AcrossTable::add(Network network, std::string_view node, std::size_t hash,
   std::size_t slot = hash & mask;
   for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
     Row& row = rows_[slots_[slot] - 1];
-    if (row.hash != hash || row.network != network || text(row.node_at, row.node_length) != node) {
+    if (row.hash != hash || row.network != network || row.node_length != node.size() ||
+        text(row.node_at, row.node_length) != node) {
       continue;
     }
     row.posts += posts;
     if (row.last_area == seen.first) return;
     row.last_area = seen.first;
     ++row.areas;
-    row.first = std::min(row.first, seen);
+    if (seen < row.first) row.first = seen;
     if (!name.empty() && seen < row.named) {
       row.name_at = pool_.size();
       row.name_length = name.size();
@@ -38,16 +39,16 @@ void AcrossTable::add(Network network, std::string_view node, std::size_t hash,
     return;
   }
   Row row{.hash = hash,
+          .network = network,
+          .node_length = static_cast<std::uint32_t>(node.size()),
           .node_at = pool_.size(),
-          .node_length = node.size(),
-          .name_at = 0,
-          .name_length = 0,
           .posts = posts,
           .areas = 1,
+          .last_area = seen.first,
           .first = seen,
           .named = kNever,
-          .last_area = seen.first,
-          .network = network};
+          .name_at = 0,
+          .name_length = 0};
   pool_ += node;
   if (!name.empty()) {
     row.name_at = pool_.size();

@@ -49,15 +49,20 @@ class AcrossTable {
   std::vector<AcrossEntry> rows() const;
 
  private:
+  // What an addition reads and writes first (the hash, network, node and counts) stands in
+  // the row's first 64 bytes, the name after them. A node is a key's or an address's text,
+  // a few bytes of a post's first line.
   struct Row {
     std::size_t hash;
-    std::size_t node_at, node_length;
-    std::size_t name_at, name_length;
+    Network network;
+    std::uint32_t node_length;
+    std::size_t node_at;
     std::uint64_t posts;
     std::size_t areas;
-    SeenAt first, named;
     std::size_t last_area;  // the area added last
-    Network network;
+    SeenAt first;
+    SeenAt named;
+    std::size_t name_at, name_length;
   };
   std::string_view text(std::size_t at, std::size_t length) const {
     return {pool_.data() + at, length};

@@ -22,6 +22,8 @@
 namespace quorvane {
 namespace {
 
+using namespace std::string_view_literals;
+
 // The tables' rows carry no classes: a table's class says what its columns are, and the
 // style sets each column by its place. i: the index (its numbers); s: an area's systems (rank,
 // node, then posts, share and bar last), h: the same with the history's column after them;
@@ -88,7 +90,7 @@ void append_header_cells(std::string& out, std::initializer_list<std::string_vie
   for (std::string_view name : names) {
     const bool number = name == "Rank" || name == "Posts" || name == "Share" || name == "Areas" ||
                         name == "Systems";
-    out += number ? "<th scope=col class=n>" : "<th scope=col>";
+    out += number ? "<th scope=col class=n>"sv : "<th scope=col>"sv;
     out += name;
   }
 }
@@ -96,13 +98,13 @@ void append_header_cells(std::string& out, std::initializer_list<std::string_vie
 // The share cell and the bar beside it, from `part` of `whole`; `classes`: with the totals'
 // classes (the rows of a table's body have none).
 void append_share(std::string& out, std::uint64_t part, std::uint64_t whole, bool classes) {
-  out += classes ? "<td class=n>" : "<td>";
+  out += classes ? "<td class=n>"sv : "<td>"sv;
   const std::size_t share_at = out.size();
   append_percent(out, part, whole);
   const std::size_t share_length = out.size() - share_at;
-  out += classes ? "%<td class=bar><i style=width:" : "%<td><i style=width:";
+  out += classes ? "%<td class=bar><i style=width:"sv : "%<td><i style=width:"sv;
   out.append(out, share_at, share_length);
-  out += "%></i>";
+  out += "%></i>"sv;
 }
 
 std::string plural(std::uint64_t count, std::string_view one, std::string_view many) {
@@ -111,11 +113,11 @@ std::string plural(std::uint64_t count, std::string_view one, std::string_view m
 
 // The opening of a table in its scrolling box, labelled by its caption `caption_id`.
 void append_table_start(std::string& out, std::string_view caption_id, std::string_view kind) {
-  out += "<div class=scroll tabindex=0 role=region aria-labelledby=";
+  out += "<div class=scroll tabindex=0 role=region aria-labelledby="sv;
   out += caption_id;
-  out += "><table class=";
+  out += "><table class="sv;
   out += kind;
-  out += "><caption id=";
+  out += "><caption id="sv;
   out += caption_id;
   out += '>';
 }
@@ -148,7 +150,7 @@ class HtmlWriter : public ListWriter {
     s += "<section id=" + summary.id + " aria-labelledby=" + summary.id + "-h>";
     s += "<h2 id=" + summary.id + "-h>";
     append_html_text(s, summary.name);
-    s += "</h2><p class=failed>Not read: ";
+    s += "</h2><p class=failed>Not read: "sv;
     append_html_text(s, failure_says(failure));
     s += " (error " + std::to_string(static_cast<int>(failure.code)) + " at " +
          std::to_string(static_cast<int>(failure.location)) + ")</p></section>\n";
@@ -175,7 +177,7 @@ class HtmlWriter : public ListWriter {
     out.reserve(room);
     append_index(out, rows.size());
     append_across(out, rows);
-    out += "</main>\n</body>\n</html>\n";
+    out += "</main>\n</body>\n</html>\n"sv;
     return out;
   }
 
@@ -227,11 +229,11 @@ class HtmlWriter : public ListWriter {
 
   void append_head(std::string& out, std::size_t areas) const {
     const std::string escaped_title = html_text(title(areas));
-    out += "<!DOCTYPE html>\n<html lang=en>\n<head>\n<meta charset=utf-8>\n";
+    out += "<!DOCTYPE html>\n<html lang=en>\n<head>\n<meta charset=utf-8>\n"sv;
     out +=
         "<meta http-equiv=Content-Security-Policy content=\"default-src 'none'; "
         "style-src 'unsafe-inline'\">\n";
-    out += "<meta name=viewport content=\"width=device-width, initial-scale=1\">\n";
+    out += "<meta name=viewport content=\"width=device-width, initial-scale=1\">\n"sv;
     out += "<title>" + escaped_title + "</title>\n<style>";
     out += kStyle;
     out += "</style>\n</head>\n<body>\n<header>\n<h1>" + escaped_title + "</h1>\n";
@@ -240,79 +242,80 @@ class HtmlWriter : public ListWriter {
       out += "<p>Made <time datetime=\"" + when + "\">" +
              html_text(time_in_words(context_.generated)) + "</time> (" + when + ").</p>\n";
     }
-    out += "</header>\n<main>\n";
+    out += "</header>\n<main>\n"sv;
   }
 
   void append_index(std::string& out, std::size_t systems) const {
-    out += "<nav aria-labelledby=index-h><h2 id=index-h>Areas</h2>";
+    out += "<nav aria-labelledby=index-h><h2 id=index-h>Areas</h2>"sv;
     append_table_start(out, "index-c", "i");
-    out += "Posts and systems of each area</caption><thead><tr>";
+    out += "Posts and systems of each area</caption><thead><tr>"sv;
     append_header_cells(out, {"Area", "Posts", "Systems"});
-    out += "</thead><tbody>";
+    out += "</thead><tbody>"sv;
     std::uint64_t posts = 0;
     std::size_t read = 0;
     for (const auto& [index, area] : areas_) {
       out += "<tr><th scope=row><a href=#" + area.id + ">";
       append_html_text(out, area.name);
-      out += "</a>";
+      out += "</a>"sv;
       if (area.failed) {
-        out += "<td colspan=2>not read";
+        out += "<td colspan=2>not read"sv;
         continue;
       }
       ++read;
       posts += area.posts;
-      out += "<td>";
+      out += "<td>"sv;
       append_decimal(out, area.posts);
-      out += "<td>";
+      out += "<td>"sv;
       append_decimal(out, area.systems);
     }
     out += "</tbody><tfoot><tr><th scope=row>" + plural(read, "area", "areas") + " read<td>";
     append_decimal(out, posts);
-    out += "<td>";
+    out += "<td>"sv;
     append_decimal(out, systems);
-    out += "</tfoot></table></div></nav>\n";
+    out += "</tfoot></table></div></nav>\n"sv;
   }
 
   void append_across(std::string& out, const std::vector<AcrossEntry>& rows) const {
-    out += "<section id=across aria-labelledby=across-h><h2 id=across-h>Systems across areas</h2>";
+    out +=
+        "<section id=across aria-labelledby=across-h><h2 id=across-h>Systems across areas</h2>"sv;
     append_table_start(out, "across-c", "x");
-    out += "Each system by address, most posts first</caption><thead><tr>";
+    out += "Each system by address, most posts first</caption><thead><tr>"sv;
     if (named()) {
       append_header_cells(out, {"Rank", "Network", "Address", "Name", "Areas", "Posts"});
     } else {
       append_header_cells(out, {"Rank", "Network", "Address", "Areas", "Posts"});
     }
-    out += "</thead><tbody>";
+    out += "</thead><tbody>"sv;
     std::size_t rank = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (i == 0 || rows[i].posts != rows[i - 1].posts) rank = i + 1;
       const AcrossEntry& row = rows[i];
-      out += "<tr><td>";
+      out += "<tr><td>"sv;
       append_decimal(out, rank);
-      out += "<td>";
+      out += "<td>"sv;
       out += network_name(row.network);
-      out += "<td>";
+      out += "<td>"sv;
       append_html_text(out, row.node);
       if (named()) {
-        out += "<td>";
+        out += "<td>"sv;
         append_html_text(out, row.name);
       }
-      out += "<td>";
+      out += "<td>"sv;
       append_decimal(out, row.areas);
-      out += "<td>";
+      out += "<td>"sv;
       append_decimal(out, row.posts);
     }
-    out += "</tbody></table></div></section>\n";
+    out += "</tbody></table></div></section>\n"sv;
   }
 
   // With a history, the cell of the "Since" column: the day the area first listed the system,
   // and "new" when its previous run did not.
   void append_since(std::string& s, const ListedSystem& system) const {
-    s += "<td>";
+    s += "<td>"sv;
     if (!system.since) return;
     const std::string first = rfc3339_utc(system.since->first_seen);
     s += "<time datetime=" + first + ">" + first.substr(0, 10) + "</time>";
-    if (system.since->change == Change::kNew) s += " new";
+    if (system.since->change == Change::kNew) s += " new"sv;
   }
 
   // With a history, the area's systems that its previous run listed and this one does not.
@@ -324,22 +327,22 @@ class HtmlWriter : public ListWriter {
     s += "Systems of the previous run of " + name +
          " that posted to it no longer</caption><thead><tr>";
     append_header_cells(s, {"Network", "Node", "Via", "Posts then", "First seen", "Last seen"});
-    s += "</thead><tbody>";
+    s += "</thead><tbody>"sv;
     for (const ListedSystem& system : gone_rows(since)) {
-      s += "<tr><td>";
+      s += "<tr><td>"sv;
       s += network_name(system.network);
-      s += "<td>";
+      s += "<td>"sv;
       append_html_glyphs(s, system.node, context_.glyphs);
-      s += "<td>";
+      s += "<td>"sv;
       s += via_name(system.via_gateway);
-      s += "<td>";
+      s += "<td>"sv;
       append_decimal(s, system.since->previous.value_or(0));
       for (std::int64_t when : {system.since->first_seen, system.since->last_seen}) {
         const std::string text = rfc3339_utc(when);
         s += "<td><time datetime=" + text + ">" + text.substr(0, 10) + "</time>";
       }
     }
-    s += "</tbody></table></div>";
+    s += "</tbody></table></div>"sv;
   }
 
   // The section of the `index`th area, listed as `area`, with its history `since` if any.
@@ -349,11 +352,17 @@ class HtmlWriter : public ListWriter {
                         .posts = area.posts,
                         .systems = area.systems.size()};
     summary.id = html_area_id(index, summary.name);
-    // A row's rank: one more than the rows of more posts, in whichever order the rows stand.
+    // A row's rank: one more than the rows of more posts, in whichever order the rows stand;
+    // rows that stand most posts first are ranked as they come, others by the posts sorted.
+    const bool most_posts_first = std::is_sorted(
+        area.systems.begin(), area.systems.end(),
+        [](const ListedSystem& a, const ListedSystem& b) { return a.posts > b.posts; });
     std::vector<std::uint64_t> most_first;
-    most_first.reserve(area.systems.size());
-    for (const ListedSystem& system : area.systems) most_first.push_back(system.posts);
-    std::sort(most_first.begin(), most_first.end(), std::greater<>());
+    if (!most_posts_first) {
+      most_first.reserve(area.systems.size());
+      for (const ListedSystem& system : area.systems) most_first.push_back(system.posts);
+      std::sort(most_first.begin(), most_first.end(), std::greater<>());
+    }
     const bool by_posts = context_.order.value_or(RowOrder::kPosts) == RowOrder::kPosts;
     const std::string name = html_text(summary.name);
     const std::string& id = summary.id;
@@ -373,7 +382,7 @@ class HtmlWriter : public ListWriter {
       append_header_cells(s, {"Rank", "Network", "Node", "Via", "Posts", "Share", "Bar"});
     }
     if (since != nullptr) append_header_cells(s, {"Since"});
-    s += "</thead><tbody>";
+    s += "</thead><tbody>"sv;
     // Systems and posts of each network, told in the classic order of networks (by name),
     // as json's "networks" are.
     std::array<std::pair<std::size_t, std::uint64_t>, kNetworks.size()> networks{};
@@ -381,30 +390,36 @@ class HtmlWriter : public ListWriter {
     across.rows.reserve(area.systems.size());
     across.pool.reserve(area.systems.size() * 24);
     const SystemIdentity none;
-    for (const ListedSystem& system : area.systems) {
-      const auto more =
-          std::lower_bound(most_first.begin(), most_first.end(), system.posts, std::greater<>());
-      const std::size_t rank = 1 + static_cast<std::size_t>(more - most_first.begin());
+    std::size_t rank = 0;
+    for (std::size_t at = 0; at < area.systems.size(); ++at) {
+      const ListedSystem& system = area.systems[at];
+      if (!most_posts_first) {
+        const auto more =
+            std::lower_bound(most_first.begin(), most_first.end(), system.posts, std::greater<>());
+        rank = 1 + static_cast<std::size_t>(more - most_first.begin());
+      } else if (at == 0 || system.posts != area.systems[at - 1].posts) {
+        rank = at + 1;
+      }
       auto& [systems, posts] = networks[static_cast<std::size_t>(system.network)];
       ++systems;
       posts += system.posts;
-      s += "<tr><td>";
+      s += "<tr><td>"sv;
       append_decimal(s, rank);
-      s += "<td>";
+      s += "<td>"sv;
       s += network_name(system.network);
-      s += "<td>";
+      s += "<td>"sv;
       append_html_glyphs(s, system.node, context_.glyphs);
-      s += "<td>";
+      s += "<td>"sv;
       s += via_name(system.via_gateway);
       const SystemIdentity& identity = system.identity ? *system.identity : none;
       if (named()) {
         for (const std::string* field :
              {&identity.name, &identity.location, &identity.sysop, &identity.status}) {
-          s += "<td>";
+          s += "<td>"sv;
           append_html_glyphs(s, *field, context_.glyphs);
         }
       }
-      s += "<td>";
+      s += "<td>"sv;
       append_decimal(s, system.posts);
       append_share(s, system.posts, area.posts, false);
       if (since != nullptr) append_since(s, system);
@@ -428,7 +443,7 @@ class HtmlWriter : public ListWriter {
       row.name_length = across.pool.size() - row.name_at;
       across.rows.push_back(row);
     }
-    s += "</tbody><tfoot>";
+    s += "</tbody><tfoot>"sv;
     const std::string label_start =
         "<tr><th scope=row colspan=" + std::to_string(named() ? 8 : 4) + ">";
     std::array<Network, kNetworks.size()> by_name = kNetworks;
@@ -442,15 +457,15 @@ class HtmlWriter : public ListWriter {
       s += ": " + plural(systems, "system", "systems") + "<td class=n>";
       append_decimal(s, posts);
       append_share(s, posts, area.posts, true);
-      if (since != nullptr) s += "<td>";
+      if (since != nullptr) s += "<td>"sv;
     }
     s += label_start + "All: " + plural(area.systems.size(), "system", "systems") + "<td class=n>";
     append_decimal(s, area.posts);
     append_share(s, area.posts, area.posts, true);
-    if (since != nullptr) s += "<td>";
-    s += "</tfoot></table></div>";
+    if (since != nullptr) s += "<td>"sv;
+    s += "</tfoot></table></div>"sv;
     if (since != nullptr) append_gone(s, summary, name, *since);
-    s += "</section>\n";
+    s += "</section>\n"sv;
     return summary;
   }
 
