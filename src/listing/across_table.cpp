@@ -70,22 +70,37 @@ void AcrossTable::grow() {
   }
 }
 
-std::vector<AcrossEntry> AcrossTable::rows() const {
-  std::vector<const Row*> order;
-  order.reserve(rows_.size());
-  for (const Row& row : rows_) order.push_back(&row);
-  std::sort(order.begin(), order.end(), [](const Row* a, const Row* b) {
-    return a->posts != b->posts ? a->posts > b->posts : a->first < b->first;
+std::vector<AcrossEntry> AcrossTable::rows_of(std::span<const AcrossTable> tables) {
+  // What the order reads of each row, beside its table and place, so that the sort reads no
+  // row.
+  struct Key {
+    std::uint64_t posts;
+    SeenAt first;
+    std::size_t table, at;
+  };
+  std::size_t count = 0;
+  for (const AcrossTable& table : tables) count += table.rows_.size();
+  std::vector<Key> order;
+  order.reserve(count);
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    const std::vector<Row>& rows = tables[t].rows_;
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+      order.push_back({rows[at].posts, rows[at].first, t, at});
+    }
+  }
+  std::sort(order.begin(), order.end(), [](const Key& a, const Key& b) {
+    return a.posts != b.posts ? a.posts > b.posts : a.first < b.first;
   });
   std::vector<AcrossEntry> entries;
   entries.reserve(order.size());
-  for (const Row* row : order) {
-    entries.push_back({.network = row->network,
-                       .node = text(row->node_at, row->node_length),
-                       .name = text(row->name_at, row->name_length),
-                       .posts = row->posts,
-                       .areas = row->areas,
-                       .first = row->first});
+  for (const Key& key : order) {
+    const AcrossTable& table = tables[key.table];
+    const Row& row = table.rows_[key.at];
+    entries.push_back({.network = row.network,
+                       .node = table.text(row.node_at, row.node_length),
+                       .name = table.text(row.name_at, row.name_length),
+                       .posts = row.posts,
+                       .areas = row.areas});
   }
   return entries;
 }

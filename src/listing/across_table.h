@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,7 +27,6 @@ struct AcrossEntry {
   std::string_view name;  // the name seen first (by area, then place); empty for none
   std::uint64_t posts = 0;
   std::size_t areas = 0;
-  SeenAt first{};  // where it was first seen
 };
 
 class AcrossTable {
@@ -46,7 +46,11 @@ class AcrossTable {
   std::size_t size() const { return rows_.size(); }
 
   /// The rows, most posts first, equal ones in the order first seen.
-  std::vector<AcrossEntry> rows() const;
+  std::vector<AcrossEntry> rows() const { return rows_of({this, 1}); }
+
+  /// The rows of `tables`, tables of systems of their own each (a system in one of them
+  /// only), in one order: most posts first, equal ones in the order first seen.
+  static std::vector<AcrossEntry> rows_of(std::span<const AcrossTable> tables);
 
  private:
   // What an addition reads and writes first (the hash, network, node and counts) stands in

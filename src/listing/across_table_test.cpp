@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -69,6 +70,27 @@ TEST(AcrossTable, KeysOfOneAddressInOneAreaCountOneArea) {
   add(table, {Network::kFido, "1:105/42", "The Answer", 1, {1, 2}});
   add(table, {Network::kFido, "1:105/42", "", 1, {1, 3}});
   EXPECT_EQ(shown(table), (std::vector<Shown>{{Network::kFido, "1:105/42", "The Answer", 7, 2}}));
+}
+
+TEST(AcrossTable, TheRowsOfSeveralTablesStandInOneOrder) {
+  // Systems of their own in each table: most posts first, ties by where they were first
+  // seen, whichever table holds them.
+  std::array<AcrossTable, 3> tables;
+  add(tables[0], {Network::kFido, "1:1/1", "", 2, {1, 0}});
+  add(tables[1], {Network::kFido, "1:1/2", "Two", 2, {0, 3}});
+  add(tables[2], {Network::kWwivNet, "@5.WWIVnet", "", 7, {2, 0}});
+  add(tables[0], {Network::kFido, "1:1/3", "", 1, {0, 0}});
+  add(tables[1], {Network::kFido, "1:1/4", "", 2, {0, 5}});
+  std::vector<Shown> got;
+  for (const AcrossEntry& e : AcrossTable::rows_of(tables)) {
+    got.emplace_back(e.network, std::string(e.node), std::string(e.name), e.posts, e.areas);
+  }
+  EXPECT_EQ(got, (std::vector<Shown>{{Network::kWwivNet, "@5.WWIVnet", "", 7, 1},
+                                     {Network::kFido, "1:1/2", "Two", 2, 1},
+                                     {Network::kFido, "1:1/4", "", 2, 1},
+                                     {Network::kFido, "1:1/1", "", 2, 1},
+                                     {Network::kFido, "1:1/3", "", 1, 1}}));
+  EXPECT_TRUE(AcrossTable::rows_of({}).empty());
 }
 
 TEST(AcrossTable, ManySystemsEachKeepTheirOwnRow) {

@@ -159,16 +159,9 @@ class HtmlWriter : public ListWriter {
 
   std::string end(std::size_t) const override {
     std::lock_guard lock(mutex_);
-    std::vector<AcrossEntry> rows;
-    for (Shard& shard : shards_) {
-      std::lock_guard shard_lock(shard.mutex);
-      const std::vector<AcrossEntry> some = shard.table.rows();
-      rows.insert(rows.end(), some.begin(), some.end());
-    }
-    // Most posts first, equal ones in the order first seen, as each shard's are.
-    std::sort(rows.begin(), rows.end(), [](const AcrossEntry& a, const AcrossEntry& b) {
-      return a.posts != b.posts ? a.posts > b.posts : a.first < b.first;
-    });
+    std::vector<std::unique_lock<std::mutex>> shard_locks;
+    for (std::mutex& shard : shard_locks_) shard_locks.emplace_back(shard);
+    const std::vector<AcrossEntry> rows = AcrossTable::rows_of(shards_);
     std::string out;
     // Room for the index and the last table at once: 60 bytes a row and twice its texts,
     // for their references.
@@ -202,11 +195,11 @@ class HtmlWriter : public ListWriter {
     for (std::size_t k = 0; k < kShards; ++k) {
       const std::size_t shard = (index + k) % kShards;
       if (starts[shard] == starts[shard + 1]) continue;
-      std::lock_guard lock(shards_[shard].mutex);
+      std::lock_guard lock(shard_locks_[shard]);
       for (std::size_t i = starts[shard]; i < starts[shard + 1]; ++i) {
         const std::size_t at = places[i];
         const AcrossPart::Row& row = part.rows[at];
-        shards_[shard].table.add(
+        shards_[shard].add(
             row.network, std::string_view(part.pool).substr(row.node_at, row.node_length), row.hash,
             std::string_view(part.pool).substr(row.name_at, row.name_length), row.posts,
             {index, at});
@@ -474,15 +467,12 @@ class HtmlWriter : public ListWriter {
   // (bench/README.md, "The systems across areas in shards").
   static constexpr std::size_t kShards = 16;
   static std::size_t shard_of(std::size_t hash) { return (hash >> 32) % kShards; }
-  struct Shard {
-    std::mutex mutex;
-    AcrossTable table;
-  };
 
   const WriterContext context_;
   mutable std::mutex mutex_;
   mutable std::map<std::size_t, AreaSummary> areas_;  // by index, without their sections
-  mutable std::array<Shard, kShards> shards_;
+  mutable std::array<std::mutex, kShards> shard_locks_;
+  mutable std::array<AcrossTable, kShards> shards_;
 };
 
 }  // namespace
