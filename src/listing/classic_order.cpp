@@ -1,41 +1,16 @@
 #include "listing/classic_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "report/report_line.h"
 #include "report/system_key.h"
 
 namespace quorvane {
 namespace {
-
-// A line's first 24 bytes as three words whose unsigned order is the bytes' order, so that
-// most comparisons of two lines (which differ in their network, node or count field, all
-// within the first 33 bytes) compare words, not bytes one by one through a call.
-constexpr std::size_t kHeadWords = 3;
-constexpr std::size_t kHeadBytes = kHeadWords * 8;
-
-std::uint64_t big_endian_word(const char* bytes) {
-  std::uint64_t word = 0;
-  for (int i = 0; i < 8; ++i) word = word << 8 | static_cast<unsigned char>(bytes[i]);
-  return word;
-}
-
-struct SortEntry {
-  std::uint64_t head[kHeadWords] = {};
-  std::size_t index = 0;
-  bool long_line = false;  // at least kHeadBytes bytes: the head holds them
-};
-
-SortEntry sort_entry(std::string_view line, std::size_t index) {
-  SortEntry entry{.head = {}, .index = index, .long_line = line.size() >= kHeadBytes};
-  if (entry.long_line) {
-    for (std::size_t w = 0; w < kHeadWords; ++w)
-      entry.head[w] = big_endian_word(line.data() + 8 * w);
-  }
-  return entry;
-}
 
 // Below 0 when `a` comes first, 0 for equal lines, above 0 when `b` comes first.
 int classic_compare(std::string_view a, std::string_view b) {
@@ -48,6 +23,174 @@ int classic_compare(std::string_view a, std::string_view b) {
   if (a.size() < b.size()) return static_cast<unsigned char>(b[common]) >= '\r' ? -1 : 1;
   if (b.size() < a.size()) return static_cast<unsigned char>(a[common]) >= '\r' ? 1 : -1;
   return 0;
+}
+
+// The sort's order of two lines is the plain byte order of each line followed by its CR,
+// a line that is the start of another first: classic_compare() is that order. So the lines
+// are sorted eight bytes at a time (a multikey sort): each line's window of eight bytes from
+// a depth, as a word whose unsigned order is the bytes' order (zeros past the line's CR),
+// and how many bytes of the line and its CR are left from the depth (9: more than the
+// window), which puts a line that ends within the window before one of the same bytes that
+// goes on. The lines are sorted by their windows at depth 0; each run of lines of one window
+// that all go on is sorted again by their windows eight bytes further, and so on. Every
+// comparison is one of two integers, not of the lines' bytes through a call.
+constexpr std::size_t kWindow = 8;
+constexpr std::uint64_t kGoesOn = kWindow + 1;
+
+struct Window {
+  std::uint64_t word = 0;
+  std::uint64_t left = 0;  // up to kGoesOn
+};
+
+std::uint64_t big_endian_word(const unsigned char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The window of `line` (followed by its CR) at `depth`.
+Window window_of(std::string_view line, std::size_t depth) {
+  if (depth + kWindow <= line.size()) {
+    return {.word = big_endian_word(reinterpret_cast<const unsigned char*>(line.data()) + depth),
+            .left = kGoesOn};
+  }
+  const std::size_t total = line.size() + 1;
+  if (depth >= total) return {};
+  unsigned char bytes[kWindow] = {};
+  const std::size_t in_line = line.size() - depth;  // fewer than kWindow
+  std::memcpy(bytes, line.data() + depth, in_line);
+  bytes[in_line] = '\r';
+  return {.word = big_endian_word(bytes), .left = total - depth};
+}
+
+// A line as pieces that follow one another: the whole line in the first for most lines; for a
+// long FidoNet key the text before it, the key and the text after it.
+struct PiecedLine {
+  std::string_view pieces[3];
+};
+
+// The window of the line that `line`'s pieces make (followed by its CR) at `depth`.
+Window window_of(const PiecedLine& line, std::size_t depth) {
+  if (line.pieces[1].empty() && line.pieces[2].empty()) return window_of(line.pieces[0], depth);
+  if (depth + kWindow <= line.pieces[0].size()) return window_of(line.pieces[0], depth);
+  unsigned char bytes[kWindow] = {};
+  std::size_t taken = 0, skip = depth, size = 0;  // size: of the pieces passed
+  for (std::string_view piece : line.pieces) {
+    size += piece.size();
+    if (skip >= piece.size()) {
+      skip -= piece.size();
+      continue;
+    }
+    const std::size_t n = std::min(kWindow - taken, piece.size() - skip);
+    std::memcpy(bytes + taken, piece.data() + skip, n);
+    taken += n;
+    skip = 0;
+    if (taken == kWindow) break;
+  }
+  // A full window of the pieces leaves at least the CR after it.
+  if (taken == kWindow) return {.word = big_endian_word(bytes), .left = kGoesOn};
+  const std::size_t total = size + 1;
+  if (depth >= total) return {};
+  bytes[taken] = '\r';  // the window holds the rest of the line and its CR
+  return {.word = big_endian_word(bytes), .left = total - depth};
+}
+
+// A line in the sort: its window at the depth its run is sorted at, then what is left of it
+// and its position, so that lines of one window and length keep the order they have.
+struct SortEntry {
+  std::uint64_t word;
+  std::uint64_t left_and_index;  // left << kIndexBits | index
+
+  friend bool operator<(const SortEntry& a, const SortEntry& b) {
+    return a.word != b.word ? a.word < b.word : a.left_and_index < b.left_and_index;
+  }
+};
+constexpr int kIndexBits = 56;
+constexpr std::uint64_t kIndexMask = (std::uint64_t{1} << kIndexBits) - 1;
+
+// Below this many lines a run is sorted by comparisons; from it on by radix (radix_sort()).
+constexpr std::size_t kRadixFrom = 64;
+
+// Sorts `entries`, which stand in the order of their positions, by their windows and what is
+// left of them, a byte at a time from the last (a stable radix sort, so that the positions
+// keep their order): a byte that all share takes no pass, and no pass branches on the bytes,
+// as a comparison sort does on each comparison.
+void radix_sort(std::span<SortEntry> entries, std::vector<SortEntry>& scratch) {
+  constexpr int kDigits = 1 + 8;  // what is left, then the word's eight bytes from its last
+  auto digit = [](const SortEntry& e, int d) -> std::size_t {
+    return d == 0 ? e.left_and_index >> kIndexBits : (e.word >> (8 * (d - 1))) & 0xff;
+  };
+  std::uint32_t counts[kDigits][256] = {};
+  for (const SortEntry& e : entries) {
+    ++counts[0][e.left_and_index >> kIndexBits];
+    for (int d = 1; d < kDigits; ++d) ++counts[d][digit(e, d)];
+  }
+  scratch.resize(entries.size());
+  SortEntry* from = entries.data();
+  SortEntry* to = scratch.data();
+  for (int d = 0; d < kDigits; ++d) {
+    if (counts[d][digit(*from, d)] == entries.size()) continue;  // one value: no pass
+    std::size_t at[256], sum = 0;
+    for (std::size_t v = 0; v < 256; ++v) {
+      at[v] = sum;
+      sum += counts[d][v];
+    }
+    for (const SortEntry* e = from; e != from + entries.size(); ++e) to[at[digit(*e, d)]++] = *e;
+    std::swap(from, to);
+  }
+  if (from != entries.data()) std::copy(from, from + entries.size(), entries.data());
+}
+
+// The positions of `count` lines in the sort's order; `window(i, depth)` gives line i's window.
+template <typename WindowOf>
+std::vector<std::size_t> multikey_order(std::size_t count, const WindowOf& window) {
+  std::vector<SortEntry> entries(count);
+  struct Run {
+    std::size_t begin, end, depth;
+  };
+  std::vector<Run> runs;
+  std::vector<SortEntry> scratch;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Window w = window(i, 0);
+    entries[i] = {.word = w.word, .left_and_index = w.left << kIndexBits | i};
+  }
+  if (count > 1) runs.push_back({.begin = 0, .end = count, .depth = 0});
+  while (!runs.empty()) {
+    const Run run = runs.back();
+    runs.pop_back();
+    const auto first = entries.begin() + static_cast<std::ptrdiff_t>(run.begin);
+    const auto last = entries.begin() + static_cast<std::ptrdiff_t>(run.end);
+    if (run.depth != 0) {
+      for (auto it = first; it != last; ++it) {
+        const std::size_t index = it->left_and_index & kIndexMask;
+        const Window w = window(index, run.depth);
+        *it = {.word = w.word, .left_and_index = w.left << kIndexBits | index};
+      }
+    }
+    // A run's lines come in the order of their positions: often one window for them all.
+    if (run.end - run.begin >= kRadixFrom) {
+      radix_sort({&*first, run.end - run.begin}, scratch);
+    } else if (!std::is_sorted(first, last)) {
+      std::sort(first, last);
+    }
+    for (std::size_t begin = run.begin; begin < run.end;) {
+      std::size_t end = begin + 1;
+      const SortEntry& head = entries[begin];
+      while (end < run.end && entries[end].word == head.word &&
+             (entries[end].left_and_index >> kIndexBits) == (head.left_and_index >> kIndexBits)) {
+        ++end;
+      }
+      // Lines of one window that end within it are equal: their positions decide.
+      if (end - begin > 1 && (head.left_and_index >> kIndexBits) == kGoesOn)
+        runs.push_back({.begin = begin, .end = end, .depth = run.depth + kWindow});
+      begin = end;
+    }
+  }
+  std::vector<std::size_t> order;
+  order.reserve(count);
+  for (const SortEntry& entry : entries) order.push_back(entry.left_and_index & kIndexMask);
+  return order;
 }
 
 }  // namespace
@@ -67,27 +210,9 @@ ReportLines classic_lines(const std::vector<TalliedSystem>& systems) {
   return lines;
 }
 
-// Two lines whose heads are equal are equal in their first 24 bytes: the rest decides. Equal
-// lines keep their order by their positions.
 std::vector<std::size_t> classic_order(const ReportLines& lines) {
-  std::vector<SortEntry> entries;
-  entries.reserve(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) entries.push_back(sort_entry(lines[i], i));
-  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
-    std::size_t skip = 0;
-    if (a.long_line && b.long_line) {
-      for (std::size_t w = 0; w < kHeadWords; ++w) {
-        if (a.head[w] != b.head[w]) return a.head[w] < b.head[w];
-      }
-      skip = kHeadBytes;
-    }
-    int order = classic_compare(lines[a.index].substr(skip), lines[b.index].substr(skip));
-    return order != 0 ? order < 0 : a.index < b.index;
-  });
-  std::vector<std::size_t> order;
-  order.reserve(entries.size());
-  for (const SortEntry& entry : entries) order.push_back(entry.index);
-  return order;
+  return multikey_order(
+      lines.size(), [&](std::size_t i, std::size_t depth) { return window_of(lines[i], depth); });
 }
 
 namespace {
@@ -100,32 +225,6 @@ constexpr std::size_t kKeyCopiedUpTo = 64;
 
 bool long_fido_key(std::string_view key) {
   return key.size() > kKeyCopiedUpTo && is_fido_address(key);
-}
-
-// A line as pieces that follow one another: the whole line in the first for most lines; for a
-// long FidoNet key the text before it, the key and the text after it.
-struct PiecedLine {
-  std::string_view pieces[3];
-};
-
-// Below 0 when `a` comes first, 0 for equal lines, above 0 when `b` comes first, as
-// classic_compare() compares the lines the pieces make.
-int pieced_compare(const PiecedLine& a, const PiecedLine& b) {
-  std::size_t ap = 0, bp = 0;  // the pieces compared, and how far into them
-  std::string_view ar = a.pieces[0], br = b.pieces[0];
-  for (;;) {
-    while (ar.empty() && ap < 2) ar = a.pieces[++ap];
-    while (br.empty() && bp < 2) br = b.pieces[++bp];
-    if (ar.empty() || br.empty()) break;
-    const std::size_t n = std::min(ar.size(), br.size());
-    if (int order = std::memcmp(ar.data(), br.data(), n); order != 0) return order;
-    ar.remove_prefix(n);
-    br.remove_prefix(n);
-  }
-  // One line is the start of the other: the rule of the CR, as classic_compare() has it.
-  if (!br.empty()) return static_cast<unsigned char>(br[0]) >= '\r' ? -1 : 1;
-  if (!ar.empty()) return static_cast<unsigned char>(ar[0]) >= '\r' ? 1 : -1;
-  return 0;
 }
 
 // The classic order of systems of which some have long FidoNet keys.
@@ -146,33 +245,16 @@ std::vector<std::size_t> classic_order_pieced(const std::vector<TalliedSystem>& 
     around[i].erase(key_at[i], kStandIn.size());
   }
   std::vector<PiecedLine> lines(systems.size());
-  std::vector<SortEntry> entries;
-  entries.reserve(systems.size());
   for (std::size_t i = 0; i < systems.size(); ++i) {
     const std::string_view text = around[i];
     if (key_at[i] == std::string::npos) {
       lines[i] = {.pieces = {text, {}, {}}};
-      entries.push_back(sort_entry(text, i));
-      continue;
+    } else {
+      lines[i] = {.pieces = {text.substr(0, key_at[i]), systems[i].key, text.substr(key_at[i])}};
     }
-    lines[i] = {.pieces = {text.substr(0, key_at[i]), systems[i].key, text.substr(key_at[i])}};
-    std::string head(lines[i].pieces[0]);
-    head.append(systems[i].key, 0, kHeadBytes);
-    entries.push_back(sort_entry(head, i));
   }
-  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
-    if (a.long_line && b.long_line) {
-      for (std::size_t w = 0; w < kHeadWords; ++w) {
-        if (a.head[w] != b.head[w]) return a.head[w] < b.head[w];
-      }
-    }
-    int order = pieced_compare(lines[a.index], lines[b.index]);
-    return order != 0 ? order < 0 : a.index < b.index;
-  });
-  std::vector<std::size_t> order;
-  order.reserve(entries.size());
-  for (const SortEntry& entry : entries) order.push_back(entry.index);
-  return order;
+  return multikey_order(
+      lines.size(), [&](std::size_t i, std::size_t depth) { return window_of(lines[i], depth); });
 }
 
 }  // namespace

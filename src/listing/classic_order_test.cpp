@@ -155,6 +155,74 @@ TEST(ClassicOrder, LongFidoKeysComeInTheOrderTheSystemSortGivesTheirLines) {
   EXPECT_EQ(order, classic_order(classic_lines(area)));  // the order of the copied lines
 }
 
+// The order the lines are sorted in is the comparison's, over keys that make it work: bytes of
+// all 256 values, starts shared up to and past each eight bytes the sort takes at once, lines
+// that are the start of others (bytes below, at and above the CR after them), equal lines, and
+// FidoNet keys past the copied length, in areas of short keys alone and of long ones too.
+TEST(ClassicOrder, OrderIsTheStableSortByTheLineComparison) {
+  RandomText random(7411);
+  const std::string shared = "1:" + std::string(300, '5');
+  auto any_bytes = [&](std::size_t length) {
+    std::string bytes(length, ' ');
+    for (char& c : bytes) c = static_cast<char>(random.below(256));
+    return bytes;
+  };
+  static constexpr std::uint64_t kCounts[] = {1, 7, 9999, 32767, 32768, 123456789};
+  for (std::size_t longest : {40, 320}) {
+    SCOPED_TRACE(longest);
+    for (int drawn = 0; drawn < 6; ++drawn) {
+      std::vector<TalliedSystem> area;
+      for (int i = 0; i < 1500; ++i) {
+        TalliedSystem system{
+            .key = {}, .via_gateway = random.below(2) == 0, .posts = kCounts[random.below(6)]};
+        switch (random.below(6)) {
+          case 0:  // any bytes, with ":" (shown as they are) or without
+            system.key = any_bytes(random.below(24));
+            if (random.below(2) == 0)
+              system.key.insert(random.below(static_cast<std::uint32_t>(system.key.size()) + 1),
+                                ":");
+            break;
+          case 1:  // a numbered network's node
+            system.key = number_text(static_cast<std::int16_t>(random.below(65536)));
+            break;
+          case 2:  // an earlier key again: an equal line when the count is too
+            if (!area.empty()) system = area[random.below(static_cast<std::uint32_t>(area.size()))];
+            break;
+          case 3: {  // an earlier FidoNet line's key, count and " Posts", then bytes around
+                     // the CR: a line that the earlier one is the start of
+            const TalliedSystem& earlier =
+                area.empty() ? system : area[random.below(static_cast<std::uint32_t>(area.size()))];
+            std::string line;
+            append_wide_report_line(line, earlier.key, earlier.posts);
+            if (earlier.key.find(':') == std::string::npos || earlier.key.size() > longest) break;
+            system.key = line.substr(line.find("Node ") + 5) +
+                         random.text(1 + random.below(2), "\x01\x0c\r\x0e 5");
+            break;
+          }
+          default:  // a shared start, then a few bytes around the CR, or any
+            system.key = shared.substr(0, 2 + random.below(static_cast<std::uint32_t>(longest)));
+            system.key += random.below(2) == 0 ? random.text(random.below(3), "\x01\x0c\r\x0e 5")
+                                               : any_bytes(random.below(3));
+            break;
+        }
+        area.push_back(system);
+      }
+      std::vector<std::string> lines;
+      std::vector<std::size_t> expected;
+      for (const TalliedSystem& s : area) {
+        expected.push_back(lines.size());
+        lines.emplace_back();
+        append_wide_report_line(lines.back(), s.key, s.posts);
+      }
+      std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+        return classic_line_before(lines[a], lines[b]);
+      });
+      EXPECT_EQ(classic_order(area), expected);
+      EXPECT_EQ(classic_order(classic_lines(area)), expected);
+    }
+  }
+}
+
 // Systems whose lines are equal (a gateway and a network system of one key and count) keep
 // the order in which they were met.
 TEST(ClassicOrder, EqualLinesKeepTheirOrder) {
