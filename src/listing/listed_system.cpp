@@ -1,5 +1,7 @@
 #include "listing/listed_system.h"
 
+#include <charconv>
+
 #include "report/report_line.h"
 
 namespace quorvane {
@@ -16,7 +18,16 @@ ListedSystem listed_system(const TalliedSystem& system) {
   NumberedKey numbered = numbered_key(system.key);
   row.network = numbered.network;
   row.node_number = numbered.node;
-  row.node = node_field(numbered.node);
+  // A whole node of up to five digits is its digits, as node_field() gives them, made here
+  // without the field's padding and trimming: most rows are such nodes.
+  const double node = numbered.node;
+  if (node >= 0 && node <= 99999 && node == static_cast<double>(static_cast<int>(node))) {
+    char digits[8];
+    row.node.assign(digits,
+                    std::to_chars(digits, digits + sizeof digits, static_cast<int>(node)).ptr);
+    return row;
+  }
+  row.node = node_field(node);
   return row;
 }
 

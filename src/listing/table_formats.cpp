@@ -1,6 +1,7 @@
 #include "listing/table_formats.h"
 
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "listing/glyph_text.h"
@@ -29,11 +30,13 @@ void append_csv_field(std::string& out, std::string_view field) {
 struct Tsv {
   static constexpr char kSeparator = '\t';
   static constexpr std::string_view kLineEnd = "\n";
+  static constexpr bool kQuotes = false;
   static void field(std::string& out, std::string_view text) { out += text; }
 };
 struct Csv {
   static constexpr char kSeparator = ',';
   static constexpr std::string_view kLineEnd = "\r\n";
+  static constexpr bool kQuotes = true;
   static void field(std::string& out, std::string_view text) { append_csv_field(out, text); }
 };
 
@@ -94,13 +97,62 @@ void append_row_rest(std::string& out, const ListedSystem& system, const ListCol
   out += Format::kLineEnd;
 }
 
+// The longest node a row is laid out for in one piece (append_row_at_once()).
+constexpr std::size_t kNodeAtOnce = 64;
+
+// True when `text` is its own glyphs (printable ASCII) and needs no quotes in `Format`.
+template <typename Format>
+bool plain_field(std::string_view text) {
+  for (char c : text) {
+    if (c < 32 || c > 126) return false;
+    if (Format::kQuotes && (c == '"' || c == ',')) return false;
+  }
+  return true;
+}
+
+char* put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// The row of `system` after `area_field` laid out in a buffer of its own and appended in one
+// piece, for a row without identity or history columns whose node needs neither glyphs nor
+// quotes, of up to kNodeAtOnce bytes: the most rows, which are otherwise a dozen appends each.
+// False, nothing appended, for any other row.
+template <typename Format>
+bool append_row_at_once(std::string& out, std::string_view area_field, const ListedSystem& system) {
+  constexpr char s = Format::kSeparator;
+  if (system.node.size() > kNodeAtOnce || !plain_field<Format>(system.node)) return false;
+  const std::string_view network = network_name(system.network), via = via_name(system.via_gateway);
+  const std::size_t most = area_field.size() + network.size() + system.node.size() + 24 +
+                           via.size() + system_address_room(system) + 5 + Format::kLineEnd.size();
+  char row[512];
+  if (most > sizeof row) return false;
+  char* at = put(row, area_field);
+  *at++ = s;
+  at = put(at, network);
+  *at++ = s;
+  at = put(at, system.node);
+  *at++ = s;
+  at = std::to_chars(at, at + 24, system.posts).ptr;
+  *at++ = s;
+  at = put(at, via);
+  *at++ = s;
+  at = put_system_address(at, system);  // ASCII, no separator: nothing to quote
+  at = put(at, Format::kLineEnd);
+  out.append(row, static_cast<std::size_t>(at - row));
+  return true;
+}
+
 template <typename Format>
 void append_rows(std::string& out, const ListedArea& area, const Cp437Glyphs& glyphs,
                  const ListColumns& columns) {
   std::string area_field, scratch;
   Format::field(area_field, given_name_text(area.area, glyphs));
   out.reserve(out.size() + area.systems.size() * (area_field.size() + 40));
+  const bool plain_columns = !columns.identity && !columns.history;
   for (const ListedSystem& system : area.systems) {
+    if (plain_columns && append_row_at_once<Format>(out, area_field, system)) continue;
     out += area_field;
     append_row_rest<Format>(out, system, columns, glyphs, scratch);
   }

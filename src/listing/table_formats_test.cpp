@@ -86,6 +86,13 @@ TEST(TableFormats, CsvQuotesAFieldHoldingAQuoteOrAComma) {
       {"A.DAT", " 1:2 ", "A.DAT,Fido, 1:2 ,1,gateway,"},    // blanks need no quotes
       {"A.DAT", "1:2\r\n", "A.DAT,Fido,1:2♪◙,1,gateway,"},  // a line end stands as its glyphs
       {"A.DAT", "'1:2'", "A.DAT,Fido,'1:2',1,gateway,"},
+      // Nodes about as long as a row laid out in one piece takes, and past it.
+      {"A.DAT", "1:" + std::string(62, '2'),
+       "A.DAT,Fido,1:" + std::string(62, '2') + ",1,gateway,"},
+      {"A.DAT", "1:" + std::string(63, ','),
+       "A.DAT,Fido,\"1:" + std::string(63, ',') + "\",1,gateway,"},
+      {std::string(300, 'A'), "1:" + std::string(63, '2'),
+       std::string(300, 'A') + ",Fido,1:" + std::string(63, '2') + ",1,gateway,"},
   };
   for (const Case& c : cases) {
     std::vector<ListedArea> areas = {one_fido_system(c.area, c.key)};
