@@ -1,11 +1,11 @@
 #include "scan/origin.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
 #include "text/byte_search.h"
 #include "text/line_end.h"
-#include "text/number_text.h"
 #include "text/split.h"
 
 namespace quorvane {
@@ -50,8 +50,13 @@ std::string_view gateway_line_key(std::string_view line) {
   return line;
 }
 
+// number_text() of the code, made at once: a blank or "-", then the digits.
 std::string network_key(std::string_view record) {
-  return number_text(HeaderRecord(record).network_code());
+  const int code = HeaderRecord(record).network_code();
+  char text[8];
+  text[0] = code < 0 ? '-' : ' ';
+  const unsigned magnitude = static_cast<unsigned>(code < 0 ? -code : code);
+  return std::string(text, std::to_chars(text + 1, text + sizeof text, magnitude).ptr);
 }
 
 }  // namespace quorvane

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "support/area_builder.h"
 #include "support/random_text.h"
+#include "text/number_text.h"
 #include "text/split.h"
 
 namespace quorvane {
@@ -59,6 +61,14 @@ TEST(GatewayTest, EachByteOfTheSenderIsComparedFolded) {
       EXPECT_EQ(is_gateway_post(record), fold_letter(sender[at]) == gateway[at])
           << "byte " << value << " at " << at;
     }
+  }
+}
+
+// A network post's key is its code's number text, for every code.
+TEST(NetworkKey, IsTheNumberTextOfTheCode) {
+  for (int code = INT16_MIN; code <= INT16_MAX; ++code) {
+    const std::string record = testing::header_record("Sysop #1", static_cast<std::int16_t>(code));
+    ASSERT_EQ(network_key(record), number_text(code)) << code;
   }
 }
 
