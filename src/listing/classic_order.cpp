@@ -114,27 +114,38 @@ constexpr std::size_t kRadixFrom = 64;
 
 // Sorts `entries`, which stand in the order of their positions, by their windows and what is
 // left of them, a byte at a time from the last (a stable radix sort, so that the positions
-// keep their order): a byte that all share takes no pass, and no pass branches on the bytes,
-// as a comparison sort does on each comparison.
+// keep their order): a byte that all share is neither counted nor passed, and no pass branches
+// on the bytes, as a comparison sort does on each comparison.
 void radix_sort(std::span<SortEntry> entries, std::vector<SortEntry>& scratch) {
   constexpr int kDigits = 1 + 8;  // what is left, then the word's eight bytes from its last
   auto digit = [](const SortEntry& e, int d) -> std::size_t {
     return d == 0 ? e.left_and_index >> kIndexBits : (e.word >> (8 * (d - 1))) & 0xff;
   };
-  std::uint32_t counts[kDigits][256] = {};
+  // The bytes in which any entry differs from the first: only they are counted and passed.
+  std::uint64_t word_differs = 0, left_differs = 0;
   for (const SortEntry& e : entries) {
-    ++counts[0][e.left_and_index >> kIndexBits];
-    for (int d = 1; d < kDigits; ++d) ++counts[d][digit(e, d)];
+    word_differs |= e.word ^ entries[0].word;
+    left_differs |= (e.left_and_index ^ entries[0].left_and_index) >> kIndexBits;
+  }
+  int digits[kDigits], varying = 0;
+  if (left_differs != 0) digits[varying++] = 0;
+  for (int d = 1; d < kDigits; ++d) {
+    if ((word_differs >> (8 * (d - 1))) & 0xff) digits[varying++] = d;
+  }
+  std::uint32_t counts[kDigits][256];
+  for (int v = 0; v < varying; ++v) std::fill(std::begin(counts[v]), std::end(counts[v]), 0);
+  for (const SortEntry& e : entries) {
+    for (int v = 0; v < varying; ++v) ++counts[v][digit(e, digits[v])];
   }
   scratch.resize(entries.size());
   SortEntry* from = entries.data();
   SortEntry* to = scratch.data();
-  for (int d = 0; d < kDigits; ++d) {
-    if (counts[d][digit(*from, d)] == entries.size()) continue;  // one value: no pass
+  for (int v = 0; v < varying; ++v) {
+    const int d = digits[v];
     std::size_t at[256], sum = 0;
-    for (std::size_t v = 0; v < 256; ++v) {
-      at[v] = sum;
-      sum += counts[d][v];
+    for (std::size_t b = 0; b < 256; ++b) {
+      at[b] = sum;
+      sum += counts[v][b];
     }
     for (const SortEntry* e = from; e != from + entries.size(); ++e) to[at[digit(*e, d)]++] = *e;
     std::swap(from, to);
