@@ -32,8 +32,9 @@ int classic_compare(std::string_view a, std::string_view b) {
 // and how many bytes of the line and its CR are left from the depth (9: more than the
 // window), which puts a line that ends within the window before one of the same bytes that
 // goes on. The lines are sorted by their windows at depth 0; each run of lines of one window
-// that all go on is sorted again by their windows eight bytes further, and so on. Every
-// comparison is one of two integers, not of the lines' bytes through a call.
+// that all go on is sorted again by their windows eight bytes further, and so on. A run is
+// sorted by radix on those bytes, a short one by comparing two integers: never by going back
+// to the lines' bytes through a call for each comparison.
 constexpr std::size_t kWindow = 8;
 constexpr std::uint64_t kGoesOn = kWindow + 1;
 
@@ -106,7 +107,7 @@ struct SortEntry {
     return a.word != b.word ? a.word < b.word : a.left_and_index < b.left_and_index;
   }
 };
-constexpr int kIndexBits = 56;
+constexpr int kIndexBits = 56;  // positions of lines held in memory: far fewer than 2^56
 constexpr std::uint64_t kIndexMask = (std::uint64_t{1} << kIndexBits) - 1;
 
 // Below this many lines a run is sorted by comparisons; from it on by radix (radix_sort()).
