@@ -34,7 +34,8 @@ int classic_compare(std::string_view a, std::string_view b) {
 // goes on. The lines are sorted by their windows at depth 0; each run of lines of one window
 // that all go on is sorted again by their windows eight bytes further, and so on. A run is
 // sorted by radix on those bytes, a short one by comparing two integers: never by going back
-// to the lines' bytes through a call for each comparison.
+// to the lines' bytes through a call for each comparison (bench/README.md, "The classic order
+// eight bytes at a time").
 constexpr std::size_t kWindow = 8;
 constexpr std::uint64_t kGoesOn = kWindow + 1;
 

@@ -19,7 +19,8 @@ ListedSystem listed_system(const TalliedSystem& system) {
   row.network = numbered.network;
   row.node_number = numbered.node;
   // A whole node of up to five digits is its digits, as node_field() gives them, made here
-  // without the field's padding and trimming: most rows are such nodes.
+  // without the field's padding and trimming: most rows are such nodes (bench/README.md,
+  // "Table rows laid out at once").
   const double node = numbered.node;
   if (node >= 0 && node <= 99999 && node == static_cast<double>(static_cast<int>(node))) {
     char digits[8];

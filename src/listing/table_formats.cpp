@@ -117,8 +117,8 @@ char* put(char* at, std::string_view text) {
 
 // The row of `system` after `area_field` laid out in a buffer of its own and appended in one
 // piece, for a row without identity or history columns whose node needs neither glyphs nor
-// quotes, of up to kNodeAtOnce bytes: the most rows, which are otherwise a dozen appends each.
-// False, nothing appended, for any other row.
+// quotes, of up to kNodeAtOnce bytes: the most rows, which are otherwise a dozen appends each
+// (bench/README.md, "Table rows laid out at once"). False, nothing appended, for any other row.
 template <typename Format>
 bool append_row_at_once(std::string& out, std::string_view area_field, const ListedSystem& system) {
   constexpr char s = Format::kSeparator;

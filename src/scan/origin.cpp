@@ -50,7 +50,8 @@ std::string_view gateway_line_key(std::string_view line) {
   return line;
 }
 
-// number_text() of the code, made at once: a blank or "-", then the digits.
+// number_text() of the code, made at once: a blank or "-", then the digits (bench/README.md,
+// "A network post's key made at once").
 std::string network_key(std::string_view record) {
   const int code = HeaderRecord(record).network_code();
   char text[8];
