@@ -379,7 +379,10 @@ int list_sequence(Platform& platform, const ListRequest& request,
     for (const Failure& failure : lists->failures()) tell_failure(platform, failure);
   }
   for (Output& output : outputs) {
-    output.attempt([&] { output.to->write(output.writer->end(areas)); });
+    output.attempt([&] {
+      output.writer->end_in_pieces(
+          areas, [&output](std::string&& piece) { output.to->write(std::move(piece)); });
+    });
   }
   // The last moment a stop leaves every output as it was: the lists are whole from here on.
   if (platform.stop_requested()) throw Stopped{};  // every new file removed

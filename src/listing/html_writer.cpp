@@ -56,6 +56,10 @@ constexpr std::string_view kStyle =
     "@media print{td>i{background:none;border:1px solid currentColor}"
     ".scroll{overflow:visible}a{color:inherit;text-decoration:none}section{break-inside:avoid}}";
 
+// The end of the page (its index and the last table, a row per system across the areas) is
+// written in pieces of about this many bytes.
+constexpr std::size_t kEndPiece = 1 << 20;
+
 // The systems of one area as the last table counts them, one per row of the area's table,
 // their texts in one pool: the address, or the key's glyphs where there is none, and the
 // name a list gives.
@@ -157,21 +161,23 @@ class HtmlWriter : public ListWriter {
     return kept(index, std::move(summary));
   }
 
-  std::string end(std::size_t) const override {
+  std::string end(std::size_t areas) const override {
+    std::string out;
+    end_in_pieces(areas, [&out](std::string&& piece) { out += piece; });
+    return out;
+  }
+
+  void end_in_pieces(std::size_t, const std::function<void(std::string&&)>& write) const override {
     std::lock_guard lock(mutex_);
     std::vector<std::unique_lock<std::mutex>> shard_locks;
     for (std::mutex& shard : shard_locks_) shard_locks.emplace_back(shard);
     const std::vector<AcrossEntry> rows = AcrossTable::rows_of(shards_);
     std::string out;
-    // Room for the index and the last table at once: 60 bytes a row and twice its texts,
-    // for their references.
-    std::size_t room = 4096 + areas_.size() * 200;
-    for (const AcrossEntry& row : rows) room += 60 + 2 * (row.node.size() + row.name.size());
-    out.reserve(room);
+    out.reserve(std::max(kEndPiece, 4096 + areas_.size() * 200) + 4096);
     append_index(out, rows.size());
-    append_across(out, rows);
+    append_across(out, rows, write);
     out += "</main>\n</body>\n</html>\n"sv;
-    return out;
+    write(std::move(out));
   }
 
  private:
@@ -268,7 +274,9 @@ class HtmlWriter : public ListWriter {
     out += "</tfoot></table></div></nav>\n"sv;
   }
 
-  void append_across(std::string& out, const std::vector<AcrossEntry>& rows) const {
+  // The last table, handed to `write` whenever `out` holds a piece's bytes.
+  void append_across(std::string& out, const std::vector<AcrossEntry>& rows,
+                     const std::function<void(std::string&&)>& write) const {
     out +=
         "<section id=across aria-labelledby=across-h><h2 id=across-h>Systems across areas</h2>"sv;
     append_table_start(out, "across-c", "x");
@@ -297,6 +305,11 @@ class HtmlWriter : public ListWriter {
       append_decimal(out, row.areas);
       out += "<td>"sv;
       append_decimal(out, row.posts);
+      if (out.size() >= kEndPiece) {
+        write(std::move(out));
+        out = std::string();
+        out.reserve(kEndPiece + 4096);
+      }
     }
     out += "</tbody></table></div></section>\n"sv;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,13 @@ class ListWriter {
   }
   /// The bytes after the parts of `areas` areas.
   virtual std::string end(std::size_t areas) const = 0;
+  /// end()'s bytes handed to `write` in pieces, in turn: a writer whose end is long (the html
+  /// page's index and its table of systems across areas) gives it a piece at a time, so that
+  /// the end need not stand in memory whole beside what it is made from.
+  virtual void end_in_pieces(std::size_t areas,
+                             const std::function<void(std::string&&)>& write) const {
+    write(end(areas));
+  }
 };
 
 /// What a writer makes its list with.

@@ -171,6 +171,43 @@ TEST(ListWriter, CompactJsonIsTheSameDocumentOnOneLine) {
   }
 }
 
+// The page's end, long enough to come in several pieces, comes whole and in order: the index
+// first, then every system across the areas in a row of its own, most posts first, and the
+// page closed once, at the end.
+TEST(ListWriter, ThePagesEndInPiecesHoldsEverySystemOnceInOrder) {
+  const std::unique_ptr<ListWriter> writer =
+      make_list_writer(ListFormat::kHtml, {.glyphs = system_cp437_glyphs()});
+  constexpr int kSystems = 60000;  // some 2.5 MB of rows: several pieces
+  AreaCount count{.area = "MANY.DAT", .posts = 0, .systems = {}};
+  for (int i = 1; i <= kSystems; ++i) {
+    count.systems.push_back({.key = "1:" + std::to_string(i) + "/1",
+                             .via_gateway = true,
+                             .posts = static_cast<std::uint64_t>(i)});
+    count.posts += i;
+  }
+  EXPECT_FALSE(writer->area_part(0, count).empty());
+  std::vector<std::string> pieces;
+  writer->end_in_pieces(1, [&](std::string&& piece) { pieces.push_back(std::move(piece)); });
+  EXPECT_GT(pieces.size(), 1u);
+  std::string end;
+  for (const std::string& piece : pieces) end += piece;
+  EXPECT_TRUE(end.starts_with("<nav"));
+  EXPECT_TRUE(end.ends_with("</main>\n</body>\n</html>\n"));
+  EXPECT_EQ(end.find("</html>"), end.size() - 8);
+  const std::size_t across = end.find("<section id=across");
+  ASSERT_NE(across, std::string::npos);
+  // Each body row of the last table: rank, network, address, areas, posts.
+  std::vector<std::string> nodes, expected;
+  const std::string row = "<tr><td>";
+  for (std::size_t at = end.find(row, across); at != std::string::npos; at = end.find(row, at)) {
+    at += row.size();
+    for (int cell = 0; cell < 2; ++cell) at = end.find("<td>", at) + 4;
+    nodes.push_back(end.substr(at, end.find('<', at) - at));
+  }
+  for (int i = kSystems; i >= 1; --i) expected.push_back("1:" + std::to_string(i) + "/1");
+  EXPECT_EQ(nodes, expected);
+}
+
 TEST(ListFormat, EachFormatIsFoundByItsName) {
   for (ListFormat format :
        {ListFormat::kReport, ListFormat::kTsv, ListFormat::kCsv, ListFormat::kJson}) {
