@@ -224,7 +224,8 @@ std::vector<Output> make_outputs(Platform& platform, const ListRequest& request)
 }
 
 // Starts each live output's list: its writer, its start, the order its parts go in (at most
-// `ahead` areas past the first not yet written).
+// `ahead` areas past the first not yet written into a file; standard output holds the whole
+// list until it is complete, parts done ahead or not, so no area waits for its room).
 void start_lists(std::vector<Output>& outputs, const WriterContext& context, std::size_t areas,
                  std::size_t ahead) {
   for (Output& output : outputs) {
@@ -232,7 +233,7 @@ void start_lists(std::vector<Output>& outputs, const WriterContext& context, std
     output.attempt([&] { output.to->write(output.writer->start()); });
     output.in_order = std::make_unique<InOrder>(
         areas, [&output](std::size_t, std::string&& part) { output.to->write(std::move(part)); },
-        ahead);
+        output.target.file == "-" ? areas : ahead);
   }
 }
 
