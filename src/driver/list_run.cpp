@@ -317,9 +317,9 @@ int list_sequence(Platform& platform, const ListRequest& request,
   std::optional<NodeLists> lists;
   if (!node_lists.empty()) lists.emplace(platform, node_lists, request.keep_going);
   const std::size_t areas = request.areas.size();
-  // At most twice as many areas as jobs past the first part not yet written: the parts done
-  // ahead of an area that takes long wait in memory (bench/README.md, "List parts written as
-  // their areas are done").
+  // At most twice as many areas as jobs past the first part not yet written into a file: the
+  // parts done ahead of an area that takes long wait in memory (bench/README.md, "List parts
+  // written as their areas are done").
   const std::size_t ahead = 2 * std::size_t{jobs};
   WriterContext context{.glyphs = glyphs,
                         .generated = request.generated,
