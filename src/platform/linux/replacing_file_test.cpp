@@ -57,11 +57,21 @@ std::vector<int> ending_signals() {
           SIGSTKFLT, SIGTRAP, SIGPIPE, SIGRTMIN,  SIGRTMIN + 5, SIGRTMAX};
 }
 
-// Whether this thread holds off every signal that ends a process by default.
+// Whether the process notes the stop key (SIGINT has a handler of its own, as a run's stop
+// key watcher sets, and as an earlier test in this process may have left it).
+bool stop_key_noted() {
+  struct sigaction now {};
+  return ::sigaction(SIGINT, nullptr, &now) == 0 && now.sa_handler != SIG_DFL &&
+         now.sa_handler != SIG_IGN;
+}
+
+// Whether this thread holds off every signal that ends a process by default: all of them,
+// but SIGINT where the process notes the stop key, which a run leaves free to stop it.
 bool signals_held() {
   sigset_t now;
   ::pthread_sigmask(SIG_SETMASK, nullptr, &now);
   for (int s : ending_signals()) {
+    if (s == SIGINT && stop_key_noted()) continue;
     if (::sigismember(&now, s) != 1) return false;
   }
   return true;
