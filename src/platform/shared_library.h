@@ -19,4 +19,14 @@ class SharedLibrary {
 /// cannot be (no such library on this system).
 std::unique_ptr<SharedLibrary> load_shared_library(const std::string& file);
 
+/// Sets `function` to the function `name` of `library`; where the library has none, gives the
+/// library up (nullptr), so that a library that lacks one of its functions counts as missing.
+/// Nothing when `library` is already given up.
+template <typename Function>
+void find_function(std::unique_ptr<SharedLibrary>& library, Function& function, const char* name) {
+  if (!library) return;
+  function = reinterpret_cast<Function>(library->symbol(name));
+  if (function == nullptr) library.reset();
+}
+
 }  // namespace quorvane

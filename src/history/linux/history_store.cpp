@@ -44,11 +44,7 @@ struct LibSqlite {
 const LibSqlite& lib(const std::string& shown) {
   static const LibSqlite loaded = [] {
     LibSqlite ls{.library = load_shared_library(kLibrary)};
-#define QUORVANE_SQLITE_FIND(name)                                            \
-  if (ls.library) {                                                           \
-    ls.name = reinterpret_cast<decltype(ls.name)>(ls.library->symbol(#name)); \
-    if (ls.name == nullptr) ls.library.reset();                               \
-  }
+#define QUORVANE_SQLITE_FIND(name) find_function(ls.library, ls.name, #name);
     QUORVANE_SQLITE_FUNCTIONS(QUORVANE_SQLITE_FIND)
 #undef QUORVANE_SQLITE_FIND
     // No count of the library's memory: it takes one lock in every allocation of every

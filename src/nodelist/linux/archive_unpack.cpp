@@ -51,11 +51,7 @@ const LibArchive& lib() {
   static const LibArchive loaded = [] {
     LibArchive la{.library = load_shared_library(kLibrary)};
     if (!la.library) return la;
-#define QUORVANE_ARCHIVE_FIND(name)                                           \
-  if (la.library) {                                                           \
-    la.name = reinterpret_cast<decltype(la.name)>(la.library->symbol(#name)); \
-    if (la.name == nullptr) la.library.reset();                               \
-  }
+#define QUORVANE_ARCHIVE_FIND(name) find_function(la.library, la.name, #name);
     QUORVANE_ARCHIVE_FUNCTIONS(QUORVANE_ARCHIVE_FIND)
 #undef QUORVANE_ARCHIVE_FIND
     return la;
