@@ -314,6 +314,17 @@ class HtmlWriter : public ListWriter {
     out += "</tbody></table></div></section>\n"sv;
   }
 
+  // A system's cells of network, node (its key's glyphs) and via, as a row of an area's table
+  // and of its systems no longer posting show them.
+  void append_system_cells(std::string& s, const ListedSystem& system) const {
+    s += "<td>"sv;
+    s += network_name(system.network);
+    s += "<td>"sv;
+    append_html_glyphs(s, system.node, context_.glyphs);
+    s += "<td>"sv;
+    s += via_name(system.via_gateway);
+  }
+
   // With a history, the cell of the "Since" column: the day the area first listed the system,
   // and "new" when its previous run did not.
   void append_since(std::string& s, const ListedSystem& system) const {
@@ -335,12 +346,8 @@ class HtmlWriter : public ListWriter {
     append_header_cells(s, {"Network", "Node", "Via", "Posts then", "First seen", "Last seen"});
     s += "</thead><tbody>"sv;
     for (const ListedSystem& system : gone_rows(since)) {
-      s += "<tr><td>"sv;
-      s += network_name(system.network);
-      s += "<td>"sv;
-      append_html_glyphs(s, system.node, context_.glyphs);
-      s += "<td>"sv;
-      s += via_name(system.via_gateway);
+      s += "<tr>"sv;
+      append_system_cells(s, system);
       s += "<td>"sv;
       append_decimal(s, system.since->previous.value_or(0));
       for (std::int64_t when : {system.since->first_seen, system.since->last_seen}) {
@@ -411,12 +418,7 @@ class HtmlWriter : public ListWriter {
       posts += system.posts;
       s += "<tr><td>"sv;
       append_decimal(s, rank);
-      s += "<td>"sv;
-      s += network_name(system.network);
-      s += "<td>"sv;
-      append_html_glyphs(s, system.node, context_.glyphs);
-      s += "<td>"sv;
-      s += via_name(system.via_gateway);
+      append_system_cells(s, system);
       const SystemIdentity& identity = system.identity ? *system.identity : none;
       if (named()) {
         for (const std::string* field :
